@@ -1,0 +1,379 @@
+#include "form1.h"
+
+#include <QCloseEvent>
+#include <cmath>
+
+#include "graphframe.h"
+#include "runtime.h"
+
+using platform::EndProgram;
+using platform::GetTickCount;
+using platform::PaletteColor;
+using platform::PumpEvents;
+using platform::WaitForEvents;
+
+namespace {
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+std::string text(const QString& s) { return s.toStdString(); }
+
+// Writes a geometry row in its own order; each value becomes a 32-bit float as it is stored.
+void place(platform::Line& line, const sim::LineRow& row) {
+    for (const sim::Write& w : row.writes) {
+        const auto v = float(w.value);
+        switch (w.prop) {
+        case sim::Prop::X1: line.X1 = v; break;
+        case sim::Prop::Y1: line.Y1 = v; break;
+        case sim::Prop::X2: line.X2 = v; break;
+        case sim::Prop::Y2: line.Y2 = v; break;
+        default: break;
+        }
+    }
+}
+
+void place(platform::TextBox& tag, const sim::TagRow& row) {
+    tag.Top = float(row.top);
+    tag.Left = float(row.left);
+}
+
+// A parked line: X1, X2, Y1, Y2, in this order.
+void park(platform::Line& line, float x1, float y1, float x2, float y2) {
+    line.X1 = x1;
+    line.X2 = x2;
+    line.Y1 = y1;
+    line.Y2 = y2;
+}
+
+} // namespace
+
+Form1::Form1() : Container(nullptr, 0x00C0FFC0) {
+    setWindowTitle(QStringLiteral("４.比例と反比例 (by Vandoru)"));
+    setFont(platform::layoutFont(12));
+    resize(1024, 687);
+    setStacking({&Label12, &Label11, &Label10, &Label9, &Line3_0, &Line4_0, &Label8, &Label7, &Label6, &Line2, &Label5,
+                 &Label4_0, &Label3, &Label2, &Label1, &Shape1_1, &Shape1_0, &Line1, &Image1, &Shape2});
+    gamen->setStacking({&Label17, &Label16_3, &Label16_2, &Label16_1, &Label16_0, &Label15, &Label14, &Label13, &Line10,
+                        &Line9, &Line8_0, &Line7_0, &Shape3, &Label4_2, &Label4_1, &Line5, &Line6, &Line4_1, &Line3_1});
+    wireHandlers();
+    setFocusOrder();
+    setUpClassroom();
+    Form_Load();
+}
+
+void Form1::wireHandlers() {
+    Command1.Click = [this] { Command1_Click(); };
+    Command2.Click = [this] { Command2_Click(); };
+    Command3.Click = [this] { ResetScene(); };
+    Command4.Click = [this] { Command4_Click(); };
+    Command5.Click = [this] { Command5_Click(); };
+    Command6.Click = [this] { Command6_Click(); };
+    end.Click = [this] { end_Click(); };
+    Check1.Click = [this] { Check1_Click(); };
+    Check2.Click = [this] { Check2_Click(); };
+    Check3.Click = [this] { Check3_Click(); };
+    Check4.Click = [this] { Check4_Click(); };
+    Check6.Click = [this] { Check6_Click(); };
+    for (const auto& [index, option] : Option1)
+        option->Click = [this](int i) { Option1_Click(i); };
+    gamen->MouseDown = [this](const platform::MouseArgs& e) { gamen_MouseDown(e); };
+    gamen->MouseMove = [this](const platform::MouseArgs& e) { gamen_MouseMove(e); };
+    gamen->MouseUp = [this](const platform::MouseArgs& e) { gamen_MouseUp(e); };
+}
+
+void Form1::setFocusOrder() {
+    gamen->setFocusPolicy(Qt::StrongFocus);
+    std::vector<QWidget*> order{gamen.client(),       end.widget(),      Text1.widget(),    Combo1.widget(),
+                                Command3.widget(),    Check1.widget(),   Check2.widget(),   Check3.widget(),
+                                Text2.widget(),       Check4.widget(),   Check5.widget(),   Text3.widget(),
+                                Check6.widget(),      Command1.widget(), Command2.widget(), Command4.widget(),
+                                Command5.widget(),    Command6.widget()};
+    for (int i = 11; i >= 0; --i)
+        order.push_back(Option1(i).widget());
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    gamen->setFocus();
+}
+
+// ---- Start-up, reset and exit
+
+void Form1::Form_Load() {
+    // The unit of the window and of gamen is the pixel throughout; there is nothing to switch.
+    BuildGraphFrame();
+    ResetScene();
+}
+
+void Form1::BuildGraphFrame() {
+    graph::BuildGraphFrame({Line7, Line8, Label13, Label14, Label15, Label16, Label17}, runY);
+}
+
+void Form1::ResetScene() {
+    Text1.Text = QStringLiteral("0.0");
+    nextPressed = 1;
+    Option1(0).Value = true;
+    penColor = 12;
+    Command6.Enabled = false;
+    Shape1(0).Top = 600;
+    Shape1(1).Top = 600;
+    Shape3.Visible = false;
+    Text2.Top = 8;
+    Text2.Left = 568;
+    Text3.Top = 15;
+    Text3.Left = 648;
+    park(Line3(0), 432, 88, 456, 88);
+    park(Line4(0), 468, 88, 488, 88);
+    park(Line3(1), 425, 32, 448, 32);
+    park(Line4(1), 456, 32, 480, 32);
+    park(Line5, 488, 32, 512, 32);
+    park(Line6, 520, 32, 544, 32);
+    park(Line9, 488, 16, 512, 16);
+    park(Line10, 520, 16, 544, 16);
+}
+
+void Form1::end_Click() { EndProgram(); }
+
+void Form1::closeEvent(QCloseEvent* event) {
+    // The close box may come while a run plays or waits; no loop must touch the window after it.
+    event->accept();
+    EndProgram();
+}
+
+// ---- Runs
+
+void Form1::Command1_Click() { Run({.withQ = false, .manual = false}); }
+void Form1::Command2_Click() { Run({.withQ = true, .manual = false}); }
+void Form1::Command4_Click() { Run({.withQ = false, .manual = true}); }
+void Form1::Command5_Click() { Run({.withQ = true, .manual = true}); }
+void Form1::Command6_Click() { nextPressed = 1; }
+
+void Form1::Run(RunKind kind) {
+    ResetScene();
+    // runY is shared with any run nested in this one; the loops test it afresh after every frame.
+    for (runY = 600; runY >= 200; --runY)
+        PhaseOneFrame(kind);
+    if (kind.withQ)
+        for (runY = 200; runY >= 67; --runY)
+            PhaseTwoFrame(kind);
+    if (kind.manual)
+        Command6.Enabled = false;
+}
+
+void Form1::PhaseOneFrame(RunKind kind) {
+    Shape1(0).Top = runY;
+    const QString t = text(sim::TimeText(runY));
+    Text1.Text = t;
+    if (kind.withQ) {
+        Shape1(1).Top = float(sim::QTop(runY));
+        if (Check5.Value == 1)
+            place(Line10, sim::traceQ(runY));
+    }
+    if (Check5.Value == 1)
+        place(Line9, sim::traceP(runY));
+    if (Check1.Value == 1) {
+        place(Line3(0), sim::guidePWindow(runY, Shape1(0).Left));
+        place(Line3(1), sim::guidePGraph(runY));
+        if (kind.withQ) {
+            place(Line4(0), sim::guideQWindow(runY, Shape1(1).Left));
+            place(Line4(1), sim::guideQGraph(runY));
+        }
+    }
+    if (kind.withQ && Check2.Value == 1)
+        place(Line5, sim::gapBar(runY));
+    if (Check3.Value == 1)
+        place(Line6, sim::timeLine(runY));
+    if (Check4.Value == 1) {
+        Text2.Text = t;
+        place(Text2, sim::timeTag(runY));
+    }
+    if (kind.withQ && Check6.Value == 1) {
+        Text3.Text = text(sim::GapText(text(t)));
+        place(Text3, sim::gapTag(runY));
+    }
+    FrameDelay(ReadDelay());
+    if (kind.manual)
+        PauseTest(t, true);
+}
+
+void Form1::PhaseTwoFrame(RunKind kind) {
+    const QString t = text(sim::TimeText(runY));
+    Text1.Text = t;
+    Shape1(1).Top = float(sim::QTop(runY));
+    if (Check5.Value == 1)
+        place(Line10, sim::traceQ(runY));
+    if (Check1.Value == 1) {
+        place(Line4(0), sim::guideQWindow(runY, Shape1(1).Left));
+        place(Line4(1), sim::guideQGraph(runY));
+    }
+    if (Check3.Value == 1)
+        place(Line6, sim::timeLine(runY));
+    if (Check4.Value == 1) {
+        Text2.Text = t;
+        place(Text2, sim::timeTag(runY));
+    }
+    FrameDelay(ReadDelay());
+    if (kind.manual)
+        PauseTest(t, false);
+}
+
+std::int32_t Form1::ReadDelay() const { return sim::DelayFromText(text(Combo1.Text())); }
+
+void Form1::PauseTest(const QString& t, bool phaseOne) {
+    const double v = sim::TextToNumber(text(t));
+    if (v / 5 == std::floor(v / 5) && !(phaseOne && v == 40))
+        Pause();
+}
+
+void Form1::Pause() {
+    Command6.Enabled = true;
+    for (;;) {
+        PumpEvents();
+        if (nextPressed != 0)
+            break;
+        WaitForEvents(-1); // sleep until the next event instead of spinning
+    }
+    nextPressed = 0;
+}
+
+void Form1::FrameDelay(std::int32_t delay) {
+    const std::uint32_t start = GetTickCount();
+    std::uint32_t now = start;
+    // The difference modulo 2^32 stays right when the counter wraps during the wait.
+    const auto since = [start](std::uint32_t t) { return std::int64_t(std::uint32_t(t - start)); };
+    while (since(now) < delay) {
+        now = GetTickCount();
+        PumpEvents();
+        if (since(now) < delay) {
+            // Sleep until the next event or the deadline, read afresh: a run nested in the pump has
+            // used up the wait, and then the next pass ends it at once.
+            const std::int64_t left = delay - since(GetTickCount());
+            if (left > 0)
+                WaitForEvents(left);
+        }
+    }
+}
+
+// ---- Overlay switches
+
+void Form1::Check1_Click() {
+    if (Check1.Value == 0) {
+        park(Line3(0), 432, 88, 456, 88);
+        park(Line4(0), 468, 88, 488, 88);
+        park(Line3(1), 425, 32, 448, 32);
+        park(Line4(1), 456, 32, 480, 32);
+        return;
+    }
+    const double shown = sim::TextToNumber(text(Text1.Text()));
+    if (Shape1(0).Top != 600) {
+        if (shown == 40)
+            runY = 200;
+        const std::int16_t at = shown >= 40 ? std::int16_t(200) : runY; // P's arrival point
+        place(Line3(0), sim::guidePWindow(at, Shape1(0).Left));
+        place(Line3(1), sim::guidePGraph(at));
+    }
+    if (Shape1(1).Top != 600) {
+        if (shown == 40)
+            runY = 200;
+        place(Line4(0), sim::guideQWindow(runY, Shape1(1).Left));
+        place(Line4(1), sim::guideQGraph(runY));
+    }
+}
+
+void Form1::Check2_Click() {
+    if (Check2.Value == 0) {
+        park(Line5, 488, 32, 512, 32);
+        return;
+    }
+    if (Shape1(1).Top == 600)
+        return;
+    const double shown = sim::TextToNumber(text(Text1.Text()));
+    place(Line5, sim::gapBar(shown >= 40 ? std::int16_t(200) : runY)); // frozen at 40 minutes
+}
+
+void Form1::Check3_Click() {
+    if (Check3.Value == 0) {
+        park(Line6, 520, 32, 544, 32);
+        return;
+    }
+    if (Shape1(0).Top == 600)
+        return;
+    if (sim::TextToNumber(text(Text1.Text())) == 40)
+        runY = 200;
+    place(Line6, sim::timeLine(runY));
+}
+
+void Form1::Check4_Click() {
+    if (Check4.Value == 0) {
+        Text2.Top = 8;
+        Text2.Left = 568;
+        Text2.Text = QStringLiteral("0.0");
+        return;
+    }
+    if (Shape1(0).Top == 600)
+        return;
+    if (sim::TextToNumber(text(Text1.Text())) == 40)
+        runY = 200;
+    Text2.Text = Text1.Text();
+    place(Text2, sim::timeTag(runY));
+}
+
+void Form1::Check6_Click() {
+    if (Check6.Value == 0) {
+        Text3.Top = 15;
+        Text3.Left = 648;
+        Text3.Text = QStringLiteral("000");
+        return;
+    }
+    if (Shape1(1).Top == 600)
+        return;
+    const double shown = sim::TextToNumber(text(Text1.Text()));
+    if (shown >= 40) {
+        Text3.Text = text(sim::NumberToText(800));
+        place(Text3, sim::gapTag(200));
+    } else {
+        Text3.Text = text(sim::NumberToText(20 * shown));
+        place(Text3, sim::gapTag(runY));
+    }
+}
+
+// ---- Pen
+
+void Form1::gamen_MouseDown(const platform::MouseArgs& e) {
+    if (e.button == 1)
+        penDown = 1;
+    if (e.button == 2) {
+        gamen.ClearDrawing();
+        ResetScene();
+    }
+    lastX = e.x;
+    lastY = e.y;
+}
+
+void Form1::gamen_MouseMove(const platform::MouseArgs& e) {
+    Shape3.Top = e.y - Shape3.Height / 2;
+    Shape3.Left = e.x - Shape3.Width / 2;
+    if (penDown == 1)
+        gamen.DrawSegment(lastX, lastY, e.x, e.y, PaletteColor(penColor));
+    lastX = e.x;
+    lastY = e.y;
+}
+
+void Form1::gamen_MouseUp(const platform::MouseArgs&) { penDown = 0; }
+
+void Form1::Option1_Click(int Index) {
+    struct Pen {
+        std::int16_t color;
+        int width;
+        int eraser; // cursor width, 0 for none
+    };
+    static const Pen palette[12] = {
+        {12, 3, 0},  {14, 3, 0}, {9, 3, 0}, {15, 15, 15}, {12, 6, 0}, {14, 6, 0},
+        {9, 6, 0},   {15, 25, 25}, {10, 3, 0}, {13, 3, 0}, {10, 6, 0}, {13, 6, 0},
+    };
+    const Pen& pen = palette[Index];
+    Shape3.Visible = false;
+    penColor = pen.color;
+    gamen.DrawWidth = pen.width;
+    if (pen.eraser != 0) {
+        Shape3.Width = float(pen.eraser);
+        Shape3.Visible = true;
+    }
+}

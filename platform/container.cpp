@@ -1,0 +1,197 @@
+#include "container.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "runtime.h"
+
+namespace platform {
+
+Container::Container(QWidget* parent, std::uint32_t backColor) : QWidget(parent), m_back(vbColor(backColor)) {
+    // Moves without a button must reach the handlers too: the eraser cursor follows the pointer.
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+}
+
+Container::~Container() {
+    // Elements are owned by the window class; make sure none calls back into a dead container.
+    m_stack.clear();
+}
+
+void Container::attach(Element* e) { m_stack.push_back(e); }
+
+void Container::detach(Element* e) { std::erase(m_stack, e); }
+
+void Container::setStacking(std::initializer_list<Element*> topToBottom) {
+    std::vector<Element*> named(topToBottom.begin(), topToBottom.end());
+    std::reverse(named.begin(), named.end());
+    std::vector<Element*> rest;
+    for (Element* e : m_stack)
+        if (std::find(named.begin(), named.end(), e) == named.end())
+            rest.push_back(e);
+    rest.insert(rest.end(), named.begin(), named.end());
+    m_stack = std::move(rest);
+    update();
+}
+
+void Container::insertBelow(Element* element, const Element* reference) {
+    std::erase(m_stack, element);
+    auto at = std::find(m_stack.begin(), m_stack.end(), reference);
+    m_stack.insert(at, element);
+}
+
+void Container::invalidate(const QRegion& region) {
+    if (!region.isEmpty())
+        update(region);
+}
+
+void Container::ensureSurface() {
+    const qreal dpr = devicePixelRatioF();
+    const QSize device(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+    if (!m_surface.isNull() && m_surface.size() == device && m_surface.devicePixelRatio() == dpr)
+        return;
+    QImage fresh(device, QImage::Format_RGB32);
+    fresh.setDevicePixelRatio(dpr);
+    fresh.fill(m_back);
+    if (!m_surface.isNull()) {
+        // Keep what was drawn when the size or the screen's scale changes.
+        QPainter p(&fresh);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(QPointF(0, 0), m_surface.deviceIndependentSize()), m_surface);
+    }
+    m_surface = std::move(fresh);
+}
+
+void Container::resizeEvent(QResizeEvent*) { ensureSurface(); }
+
+void Container::paintEvent(QPaintEvent* event) {
+    ensureSurface();
+    const QRegion& region = event->region();
+    m_paintedArea += [&] {
+        qint64 a = 0;
+        for (const QRect& r : region)
+            a += qint64(r.width()) * r.height();
+        return a;
+    }();
+
+    QPainter p(this);
+    const qreal dpr = m_surface.devicePixelRatio();
+    for (const QRect& r : region)
+        p.drawImage(r, m_surface, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+
+    p.setClipRegion(region);
+    for (const Element* e : m_stack) {
+        // Most frames damage a few small pieces; skip everything that lies outside them.
+        if (e->visible() && region.intersects(e->boundingRect().toAlignedRect()))
+            e->paint(p);
+    }
+}
+
+void Container::ClearDrawing() {
+    ensureSurface();
+    m_surface.fill(m_back);
+    update();
+}
+
+void Container::DrawSegment(float x1, float y1, float x2, float y2, const QColor& color) {
+    ensureSurface();
+    {
+        QPainter p(&m_surface);
+        // Replace the pixels beneath, with hard edges: the pen is a drawing tool, not a soft brush.
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(color, m_drawWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    }
+    const qreal pad = m_drawWidth / 2.0 + 2;
+    update(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized().adjusted(-pad, -pad, pad, pad).toAlignedRect());
+}
+
+bool Container::overLabel(QPointF pos) const {
+    return std::any_of(m_stack.begin(), m_stack.end(), [&](const Element* e) { return e->blocksMouse() && e->contains(pos); });
+}
+
+MouseArgs Container::args(const QMouseEvent* event, int button) const {
+    const Qt::KeyboardModifiers m = event->modifiers();
+    const int shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+    return {button, shift, float(event->position().x()), float(event->position().y())};
+}
+
+namespace {
+int buttonCode(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+int buttonsCode(Qt::MouseButtons bs) {
+    return (bs & Qt::LeftButton ? 1 : 0) | (bs & Qt::RightButton ? 2 : 0) | (bs & Qt::MiddleButton ? 4 : 0);
+}
+} // namespace
+
+void Container::mousePressEvent(QMouseEvent* event) {
+    const int button = buttonCode(event->button());
+    if (!m_captured && overLabel(event->position()))
+        m_pressOnLabel = true; // the label takes this press and everything up to its release
+    if (m_pressOnLabel || button == 0)
+        return;
+    m_captured = true;
+    if (MouseDown)
+        MouseDown(args(event, button));
+}
+
+void Container::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void Container::mouseMoveEvent(QMouseEvent* event) {
+    if (m_pressOnLabel || (!m_captured && overLabel(event->position())))
+        return;
+    if (MouseMove)
+        MouseMove(args(event, buttonsCode(event->buttons())));
+}
+
+void Container::mouseReleaseEvent(QMouseEvent* event) {
+    const bool anyHeld = buttonsCode(event->buttons()) != 0;
+    if (m_pressOnLabel) {
+        m_pressOnLabel = anyHeld;
+        return;
+    }
+    const int button = buttonCode(event->button());
+    m_captured = anyHeld;
+    if (button != 0 && MouseUp)
+        MouseUp(args(event, button));
+}
+
+// ---- PictureBox
+
+PictureBox::PictureBox(QWidget* parent, const Design& d)
+    : QWidget(parent), m_client(new Container(this, d.back)), DrawWidth(m_client->DrawWidth) {
+    setGeometry(d.left, d.top, d.width, d.height);
+    m_client->setGeometry(2, 2, d.width - 4, d.height - 4);
+    m_client->DrawWidth = d.drawWidth;
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+    // The classic 3-D sunken edge: dark grey and black above and left, white and light grey below and right.
+    QPainter p(this);
+    const int w = width(), h = height();
+    p.setPen(QColor(160, 160, 160));
+    p.drawLine(0, 0, w - 2, 0);
+    p.drawLine(0, 0, 0, h - 2);
+    p.setPen(QColor(105, 105, 105));
+    p.drawLine(1, 1, w - 3, 1);
+    p.drawLine(1, 1, 1, h - 3);
+    p.setPen(QColor(255, 255, 255));
+    p.drawLine(0, h - 1, w - 1, h - 1);
+    p.drawLine(w - 1, 0, w - 1, h - 1);
+    p.setPen(QColor(227, 227, 227));
+    p.drawLine(1, h - 2, w - 2, h - 2);
+    p.drawLine(w - 2, 1, w - 2, h - 2);
+}
+
+} // namespace platform

@@ -1,0 +1,101 @@
+#pragma once
+// A container is a client area: a back colour, a persistent drawing surface kept at the device
+// pixel ratio, drawn elements in stacking order above it, and child widgets above those.
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "elements.h"
+#include "property.h"
+
+namespace platform {
+
+struct MouseArgs {
+    int button; // 1 left, 2 right, 4 middle; a move gives the held buttons or'ed together
+    int shift;  // 1 shift, 2 ctrl, 4 alt
+    float x, y; // container pixels, as delivered
+};
+
+class Container : public QWidget {
+    Q_OBJECT
+public:
+    Container(QWidget* parent, std::uint32_t backColor);
+    ~Container() override;
+
+    QColor backColor() const { return m_back; }
+
+    // Stacking, top first, as the layout lists it. Elements not named stay below, in creation order.
+    void setStacking(std::initializer_list<Element*> topToBottom);
+    void insertBelow(Element* element, const Element* reference);
+    const std::vector<Element*>& elements() const { return m_stack; } // bottom first
+
+    // Canvas operations on the persistent surface.
+    int drawWidth() const { return m_drawWidth; }
+    void setDrawWidth(int w) { m_drawWidth = w; }
+    Property<Container, int, &Container::drawWidth, &Container::setDrawWidth> DrawWidth{this};
+    void ClearDrawing();
+    void DrawSegment(float x1, float y1, float x2, float y2, const QColor& color);
+    const QImage& surface() const { return m_surface; }
+
+    // Mouse handlers; events over a label (or with a press that began on one) are not delivered.
+    std::function<void(const MouseArgs&)> MouseDown, MouseMove, MouseUp;
+
+    // What paintEvent was asked to repaint, summed since the last reset; for the benchmarks.
+    qint64 paintedArea() const { return m_paintedArea; }
+    void resetPaintedArea() { m_paintedArea = 0; }
+
+    // Called by elements.
+    void attach(Element* e);
+    void detach(Element* e);
+    void invalidate(const QRegion& region);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void ensureSurface();
+    bool overLabel(QPointF pos) const;
+    MouseArgs args(const QMouseEvent* event, int button) const;
+
+    QColor m_back;
+    QImage m_surface;
+    std::vector<Element*> m_stack;
+    int m_drawWidth = 1;
+    bool m_pressOnLabel = false;
+    bool m_captured = false;
+    qint64 m_paintedArea = 0;
+};
+
+// A picture box: a 2-pixel sunken border around a container client area.
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    struct Design {
+        int left, top, width, height;
+        std::uint32_t back;
+        int drawWidth;
+    };
+    PictureBox(QWidget* parent, const Design& d);
+    Container* client() const { return m_client; }
+    void ClearDrawing() { m_client->ClearDrawing(); }
+    void DrawSegment(float x1, float y1, float x2, float y2, const QColor& c) { m_client->DrawSegment(x1, y1, x2, y2, c); }
+    Container* operator->() const { return m_client; }
+    operator Container*() const { return m_client; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Container* m_client;
+
+public:
+    decltype(Container::DrawWidth)& DrawWidth;
+};
+
+} // namespace platform

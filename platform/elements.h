@@ -1,0 +1,227 @@
+#pragma once
+// Drawn elements: lines, shapes, labels and images. They have no window of their own; their
+// container paints them over its drawing surface and under its child widgets. Every place and
+// size is a 32-bit float, and a property read gives back exactly the value written.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPixmap>
+#include <QRegion>
+#include <QString>
+#include <cstdint>
+
+#include "property.h"
+
+class QPainter;
+
+namespace platform {
+
+class Container;
+
+class Element {
+public:
+    explicit Element(Container* container);
+    virtual ~Element();
+    Element(const Element&) = delete;
+    Element& operator=(const Element&) = delete;
+
+    Container* container() const { return m_container; }
+
+    bool visible() const { return m_visible; }
+    void setVisible(bool v);
+    Property<Element, bool, &Element::visible, &Element::setVisible> Visible{this};
+
+    // What painting the element touches, in container pixels, padded by its stroke.
+    virtual QRegion damage() const = 0;
+    virtual QRectF boundingRect() const = 0;
+    virtual void paint(QPainter& p) const = 0;
+    // Labels keep mouse events from reaching their container.
+    virtual bool blocksMouse() const { return false; }
+    bool contains(QPointF pos) const { return m_visible && boundingRect().contains(pos); }
+
+protected:
+    // Applies a change and repaints the union of what the element covered before and after it.
+    template <class F>
+    void change(F&& apply) {
+        const QRegion before = m_visible ? damage() : QRegion();
+        apply();
+        invalidate(before);
+    }
+    void invalidate(const QRegion& before);
+
+private:
+    Container* m_container;
+    bool m_visible = true;
+};
+
+enum class LineStyle : std::uint8_t { Solid = 1, Dash = 2 };
+
+class Line : public Element {
+public:
+    struct Design {
+        float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        std::uint32_t color = 0x00000000;
+        int width = 1;
+        LineStyle style = LineStyle::Solid;
+    };
+    Line(Container* container, const Design& d);
+
+    float x1() const { return m_x1; }
+    float y1() const { return m_y1; }
+    float x2() const { return m_x2; }
+    float y2() const { return m_y2; }
+    int borderWidth() const { return m_width; }
+    void setX1(float v) { set(m_x1, v); }
+    void setY1(float v) { set(m_y1, v); }
+    void setX2(float v) { set(m_x2, v); }
+    void setY2(float v) { set(m_y2, v); }
+    void setBorderWidth(int v) { set(m_width, v); }
+    QColor borderColor() const { return m_color; }
+    LineStyle borderStyle() const { return m_style; }
+
+    Property<Line, float, &Line::x1, &Line::setX1> X1{this};
+    Property<Line, float, &Line::y1, &Line::setY1> Y1{this};
+    Property<Line, float, &Line::x2, &Line::setX2> X2{this};
+    Property<Line, float, &Line::y2, &Line::setY2> Y2{this};
+    Property<Line, int, &Line::borderWidth, &Line::setBorderWidth> BorderWidth{this};
+
+    // A hidden copy with this line's current properties, in the same container.
+    Line* clone() const;
+
+    QRegion damage() const override;
+    QRectF boundingRect() const override;
+    void paint(QPainter& p) const override;
+
+private:
+    template <class T>
+    void set(T& field, T v) {
+        if (field != v)
+            change([&] { field = v; });
+    }
+    float m_x1, m_y1, m_x2, m_y2;
+    QColor m_color;
+    int m_width;
+    LineStyle m_style;
+};
+
+enum class ShapeKind : std::uint8_t { Rectangle = 0, Circle = 3 };
+
+class Shape : public Element {
+public:
+    struct Design {
+        float left = 0, top = 0, width = 0, height = 0;
+        ShapeKind kind = ShapeKind::Rectangle;
+        bool filled = false; // FillStyle solid, else transparent
+        std::uint32_t fillColor = 0x00000000;
+        bool bordered = true; // BorderStyle 1, else 0
+        std::uint32_t borderColor = 0x00000000;
+    };
+    Shape(Container* container, const Design& d);
+
+    float left() const { return m_left; }
+    float top() const { return m_top; }
+    float width() const { return m_width; }
+    float height() const { return m_height; }
+    void setLeft(float v) { set(m_left, v); }
+    void setTop(float v) { set(m_top, v); }
+    void setWidth(float v) { set(m_width, v); }
+    void setHeight(float v) { set(m_height, v); }
+    Property<Shape, float, &Shape::left, &Shape::setLeft> Left{this};
+    Property<Shape, float, &Shape::top, &Shape::setTop> Top{this};
+    Property<Shape, float, &Shape::width, &Shape::setWidth> Width{this};
+    Property<Shape, float, &Shape::height, &Shape::setHeight> Height{this};
+
+    ShapeKind kind() const { return m_kind; }
+    // The area painted: the box, or for a circle the centred disc of diameter min(Width, Height).
+    QRectF figureRect() const;
+
+    QRegion damage() const override;
+    QRectF boundingRect() const override;
+    void paint(QPainter& p) const override;
+
+private:
+    template <class T>
+    void set(T& field, T v) {
+        if (field != v)
+            change([&] { field = v; });
+    }
+    float m_left, m_top, m_width, m_height;
+    ShapeKind m_kind;
+    bool m_filled;
+    QColor m_fill;
+    bool m_bordered;
+    QColor m_border;
+};
+
+class Label : public Element {
+public:
+    struct Design {
+        float left = 0, top = 0;
+        std::uint32_t back = 0x00FFFFFF;
+        std::uint32_t fore = 0x00000000;
+        const char* caption = "";
+        double pt = 12;
+        bool bold = false;
+    };
+    Label(Container* container, const Design& d);
+
+    float left() const { return m_left; }
+    float top() const { return m_top; }
+    float width() const { return m_width; }
+    float height() const { return m_height; }
+    QString caption() const { return m_caption; }
+    void setLeft(float v) { set(m_left, v); }
+    void setTop(float v) { set(m_top, v); }
+    void setCaption(QString v);
+    Property<Label, float, &Label::left, &Label::setLeft> Left{this};
+    Property<Label, float, &Label::top, &Label::setTop> Top{this};
+    Property<Label, QString, &Label::caption, &Label::setCaption> Caption{this};
+
+    QFont font() const { return m_font; }
+    QColor backColor() const { return m_back; }
+    QColor foreColor() const { return m_fore; }
+
+    QRegion damage() const override;
+    QRectF boundingRect() const override;
+    void paint(QPainter& p) const override;
+    bool blocksMouse() const override { return true; }
+
+private:
+    template <class T>
+    void set(T& field, T v) {
+        if (field != v)
+            change([&] { field = v; });
+    }
+    void autoSize();
+    float m_left, m_top, m_width = 0, m_height = 0;
+    QString m_caption;
+    QFont m_font;
+    QColor m_back, m_fore;
+    // The caption is laid out once per change, not on every paint.
+    mutable QPixmap m_cache;
+};
+
+class Image : public Element {
+public:
+    struct Design {
+        float left = 0, top = 0, width = 0, height = 0;
+    };
+    Image(Container* container, const Design& d, QImage picture);
+
+    float left() const { return m_left; }
+    float top() const { return m_top; }
+    float width() const { return m_width; }
+    float height() const { return m_height; }
+    const QImage& picture() const { return m_picture; }
+
+    QRegion damage() const override;
+    QRectF boundingRect() const override;
+    void paint(QPainter& p) const override;
+
+private:
+    float m_left, m_top, m_width, m_height;
+    QImage m_picture;
+    mutable QPixmap m_cache; // stretched once per device pixel ratio
+};
+
+} // namespace platform

@@ -1,0 +1,186 @@
+#include "widgets.h"
+
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <cmath>
+
+#include "runtime.h"
+
+namespace platform {
+
+namespace {
+
+void setBack(QWidget* w, std::uint32_t bgr) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, vbColor(bgr));
+    pal.setColor(QPalette::Button, vbColor(bgr));
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+// A graphical button: its face in the back colour, a raised 3-D edge that sinks while pressed,
+// and the caption centred.
+class FaceButton : public QPushButton {
+public:
+    FaceButton(QWidget* parent, QColor face) : QPushButton(parent), m_face(face) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRect r = rect();
+        p.fillRect(r, m_face);
+        const bool down = isDown();
+        const QColor light(255, 255, 255), shade(160, 160, 160), dark(105, 105, 105), black(0, 0, 0);
+        const int w = r.width(), h = r.height();
+        auto edge = [&](int i, QColor tl, QColor br) {
+            p.setPen(tl);
+            p.drawLine(i, i, w - 1 - i, i);
+            p.drawLine(i, i, i, h - 1 - i);
+            p.setPen(br);
+            p.drawLine(i, h - 1 - i, w - 1 - i, h - 1 - i);
+            p.drawLine(w - 1 - i, i, w - 1 - i, h - 1 - i);
+        };
+        if (down) {
+            edge(0, black, black);
+            edge(1, shade, shade);
+        } else {
+            edge(0, light, black);
+            edge(1, m_face.lighter(110), dark);
+        }
+        p.setFont(font());
+        const QRect text = r.translated(down ? 1 : 0, down ? 1 : 0);
+        if (isEnabled()) {
+            p.setPen(Qt::black);
+            p.drawText(text, Qt::AlignCenter, QPushButton::text());
+        } else {
+            // Disabled captions are embossed: white offset under grey.
+            p.setPen(Qt::white);
+            p.drawText(text.translated(1, 1), Qt::AlignCenter, QPushButton::text());
+            p.setPen(QColor(128, 128, 128));
+            p.drawText(text, Qt::AlignCenter, QPushButton::text());
+        }
+        if (hasFocus()) {
+            QPen dots(Qt::black, 1, Qt::DotLine);
+            p.setPen(dots);
+            p.drawRect(r.adjusted(4, 4, -5, -5));
+        }
+    }
+
+private:
+    QColor m_face;
+};
+
+} // namespace
+
+void Placed::place(QWidget* w, float left, float top, int width, int height) {
+    m_widget = w;
+    m_left = left;
+    m_top = top;
+    w->setGeometry(int(std::lround(left)), int(std::lround(top)), width, height);
+}
+
+void Placed::setLeft(float v) {
+    m_left = v;
+    m_widget->move(int(std::lround(v)), m_widget->y());
+}
+
+void Placed::setTop(float v) {
+    m_top = v;
+    m_widget->move(m_widget->x(), int(std::lround(v)));
+}
+
+// ---- CommandButton
+
+CommandButton::CommandButton(QWidget* parent, const ButtonDesign& d) {
+    m_button = new FaceButton(parent, vbColor(d.face));
+    m_button->setText(QString::fromUtf8(d.caption));
+    m_button->setFocusPolicy(Qt::StrongFocus);
+    place(m_button, d.left, d.top, d.width, d.height);
+    QObject::connect(m_button, &QPushButton::clicked, [this] {
+        if (Click)
+            Click();
+    });
+}
+
+bool CommandButton::enabled() const { return m_button->isEnabled(); }
+void CommandButton::setEnabled(bool v) { m_button->setEnabled(v); }
+
+// ---- CheckBox
+
+CheckBox::CheckBox(QWidget* parent, const CheckDesign& d) {
+    m_box = new QCheckBox(QString::fromUtf8(d.caption), parent);
+    setBack(m_box, d.back);
+    m_box->setFocusPolicy(Qt::StrongFocus);
+    place(m_box, d.left, d.top, 17, 17);
+    // clicked follows the user's toggle (mouse or space bar), after the value has changed.
+    QObject::connect(m_box, &QCheckBox::clicked, [this] {
+        if (Click)
+            Click();
+    });
+}
+
+int CheckBox::value() const { return m_box->isChecked() ? 1 : 0; }
+
+// ---- OptionButton
+
+OptionButton::OptionButton(QWidget* parent, int index, const OptionDesign& d) : m_index(index) {
+    m_radio = new QRadioButton(QString::fromUtf8(d.caption), parent);
+    setBack(m_radio, 0x00FFFFFF);
+    m_radio->setFont(layoutFont(9));
+    m_radio->setChecked(d.value);
+    place(m_radio, d.left, d.top, d.width, d.height);
+    QObject::connect(m_radio, &QRadioButton::clicked, [this] {
+        if (Click)
+            Click(m_index);
+    });
+}
+
+bool OptionButton::value() const { return m_radio->isChecked(); }
+
+void OptionButton::setValue(bool v) {
+    m_radio->setChecked(v);
+    if (v && Click)
+        Click(m_index);
+}
+
+// ---- TextBox
+
+TextBox::TextBox(QWidget* parent, const TextDesign& d) {
+    m_edit = new QLineEdit(QString::fromUtf8(d.text), parent);
+    m_edit->setFont(layoutFont(d.pt, d.bold));
+    m_edit->setAlignment(d.alignment == Alignment::Right    ? Qt::AlignRight | Qt::AlignVCenter
+                         : d.alignment == Alignment::Center ? Qt::AlignHCenter | Qt::AlignVCenter
+                                                            : Qt::AlignLeft | Qt::AlignVCenter);
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit { border: 2px inset #a0a0a0; background: white; color: black;"
+                                         " padding: 0px 1px; }"));
+    m_edit->setCursorPosition(0);
+    place(m_edit, d.left, d.top, d.width, d.height);
+}
+
+QString TextBox::text() const { return m_edit->text(); }
+void TextBox::setText(QString v) { m_edit->setText(v); }
+
+// ---- ComboBox
+
+ComboBox::ComboBox(QWidget* parent, const ComboDesign& d) {
+    m_combo = new QComboBox(parent);
+    m_combo->setEditable(true);
+    // Return in the field must not add the typed text as a list entry.
+    m_combo->setInsertPolicy(QComboBox::NoInsert);
+    m_combo->setFont(layoutFont(d.pt));
+    m_combo->setEditText(QString::fromUtf8(d.text));
+    place(m_combo, d.left, d.top, d.width, d.height);
+}
+
+QString ComboBox::text() const { return m_combo->currentText(); }
+void ComboBox::setText(QString v) { m_combo->setEditText(v); }
+
+// ---- Frame
+
+Frame::Frame(QWidget* parent, const FrameDesign& d) {
+    m_box = new QGroupBox(QString::fromUtf8(d.caption), parent);
+    setBack(m_box, d.back);
+    place(m_box, d.left, d.top, d.width, d.height);
+}
+
+} // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// A window under test with a fake clock: waits advance the fake tick counter instead of sleeping,
+// so whole runs play instantly, and a pump hook lets a test act at a chosen frame or pause.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "form1.h"
+#include "runtime.h"
+
+struct Harness {
+    std::unique_ptr<Form1> form;
+    std::uint32_t tick = 0;
+    int pumps = 0;
+    // Called on every PumpEvents; return nothing, act on the form (press "次", tick a box...).
+    std::function<void(Form1&)> onPump;
+
+    explicit Harness(std::uint32_t startTick = 0) : tick(startTick) {
+        platform::setRuntimeHooks({
+            .tick = [this] { return tick; },
+            .onPump =
+                [this] {
+                    ++pumps;
+                    if (onPump) {
+                        auto hook = onPump; // the hook may replace itself
+                        hook(*form);
+                    }
+                },
+            .wait = [this](std::int64_t ms) { tick += ms > 0 ? std::uint32_t(ms) : 1u; },
+        });
+        form = std::make_unique<Form1>();
+        form->show();
+        (void)QTest::qWaitForWindowExposed(form.get());
+    }
+    ~Harness() {
+        form.reset();
+        platform::setRuntimeHooks({});
+    }
+
+    // Real clicks, as a user makes them.
+    static void click(platform::CommandButton& b) { QTest::mouseClick(b.button(), Qt::LeftButton); }
+    static void toggle(platform::CheckBox& c) { QTest::mouseClick(c.box(), Qt::LeftButton, {}, QPoint(8, 8)); }
+};

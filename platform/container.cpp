@@ -44,6 +44,11 @@ void Container::insertBelow(Element* element, const Element* reference) {
     m_stack.insert(at, element);
 }
 
+void Container::sendToBack(Element* element) {
+    std::erase(m_stack, element);
+    m_stack.insert(m_stack.begin(), element);
+}
+
 void Container::invalidate(const QRegion& region) {
     if (!region.isEmpty())
         update(region);

@@ -42,8 +42,9 @@ Line* Line::clone() const {
     auto* copy = new Line(container(), {m_x1, m_y1, m_x2, m_y2, 0, m_width, m_style});
     copy->m_color = m_color;
     copy->setVisible(false);
-    // Copies lie just under their original, so the wide axes stay above the grid.
-    container()->insertBelow(copy, this);
+    // Copies go to the bottom of the stack: the grid must not hide the overlays that stop on it
+    // at every five minutes, while the wide axes keep their place above them.
+    container()->sendToBack(copy);
     return copy;
 }
 

@@ -115,18 +115,29 @@ void Form1::ResetScene() {
     Shape1(0).Top = 600;
     Shape1(1).Top = 600;
     Shape3.Visible = false;
-    Text2.Top = 8;
-    Text2.Left = 568;
-    Text3.Top = 15;
-    Text3.Left = 648;
-    park(Line3(0), 432, 88, 456, 88);
-    park(Line4(0), 468, 88, 488, 88);
-    park(Line3(1), 425, 32, 448, 32);
-    park(Line4(1), 456, 32, 480, 32);
+    ParkTimeTag();
+    ParkGapTag();
+    ParkGuides();
     park(Line5, 488, 32, 512, 32);
     park(Line6, 520, 32, 544, 32);
     park(Line9, 488, 16, 512, 16);
     park(Line10, 520, 16, 544, 16);
+}
+
+// The parking positions, shared by the reset and the switches that are turned off.
+void Form1::ParkGuides() {
+    park(Line3(0), 432, 88, 456, 88);
+    park(Line4(0), 468, 88, 488, 88);
+    park(Line3(1), 425, 32, 448, 32);
+    park(Line4(1), 456, 32, 480, 32);
+}
+void Form1::ParkTimeTag() {
+    Text2.Top = 8;
+    Text2.Left = 568;
+}
+void Form1::ParkGapTag() {
+    Text3.Top = 15;
+    Text3.Left = 648;
 }
 
 void Form1::end_Click() { EndProgram(); }
@@ -255,10 +266,7 @@ void Form1::FrameDelay(std::int32_t delay) {
 
 void Form1::Check1_Click() {
     if (Check1.Value == 0) {
-        park(Line3(0), 432, 88, 456, 88);
-        park(Line4(0), 468, 88, 488, 88);
-        park(Line3(1), 425, 32, 448, 32);
-        park(Line4(1), 456, 32, 480, 32);
+        ParkGuides();
         return;
     }
     const double shown = sim::TextToNumber(text(Text1.Text()));
@@ -302,8 +310,7 @@ void Form1::Check3_Click() {
 
 void Form1::Check4_Click() {
     if (Check4.Value == 0) {
-        Text2.Top = 8;
-        Text2.Left = 568;
+        ParkTimeTag();
         Text2.Text = QStringLiteral("0.0");
         return;
     }
@@ -317,8 +324,7 @@ void Form1::Check4_Click() {
 
 void Form1::Check6_Click() {
     if (Check6.Value == 0) {
-        Text3.Top = 15;
-        Text3.Left = 648;
+        ParkGapTag();
         Text3.Text = QStringLiteral("000");
         return;
     }

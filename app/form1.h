@@ -160,6 +160,9 @@ private:
         bool withQ;  // phase two, Q's marker, trace, guide and the gap overlays
         bool manual; // pauses, and "次" disabled at the end
     };
+    void ParkGuides();
+    void ParkTimeTag();
+    void ParkGapTag();
     void Run(RunKind kind);
     void PhaseOneFrame(RunKind kind);
     void PhaseTwoFrame(RunKind kind);

@@ -120,9 +120,41 @@ Label::Label(Container* container, const Design& d)
     autoSize();
 }
 
+namespace {
+
+// The layout was made for a face whose digits are half an em wide, whose blank is 0.32 em and whose
+// ideographic blank is 0.68 em; the stand-in face is wider in all three. Laying those characters out
+// at the layout face's advances keeps the minute numbers under their grid lines, the distance
+// numbers clear of the axis and the header captions clear of their check boxes.
+qreal referenceAdvance(QChar c, qreal em) {
+    if (c.isDigit() && c.unicode() < 0x80)
+        return 0.5 * em;
+    if (c == u' ')
+        return 0.32 * em;
+    if (c == QChar(0x3000))
+        return 0.68 * em;
+    return -1;
+}
+
+template <class Glyph>
+qreal layOutCaption(const QString& caption, const QFont& font, Glyph&& glyph) {
+    const QFontMetricsF fm(font);
+    const qreal em = font.pixelSize();
+    qreal x = 0;
+    for (const QChar c : caption) {
+        const qreal natural = fm.horizontalAdvance(c);
+        const qreal advance = referenceAdvance(c, em);
+        glyph(c, x, advance < 0 ? 1.0 : std::min<qreal>(1.0, advance / natural));
+        x += advance < 0 ? natural : advance;
+    }
+    return x;
+}
+
+} // namespace
+
 void Label::autoSize() {
     const QFontMetricsF fm(m_font);
-    m_width = float(std::ceil(fm.horizontalAdvance(m_caption)));
+    m_width = float(std::ceil(layOutCaption(m_caption, m_font, [](QChar, qreal, qreal) {})));
     m_height = float(std::ceil(fm.height()));
     m_cache = QPixmap();
 }
@@ -148,7 +180,17 @@ void Label::paint(QPainter& p) const {
         QPainter cp(&m_cache);
         cp.setFont(m_font);
         cp.setPen(m_fore);
-        cp.drawText(QRectF(0, 0, m_width, m_height), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
+        const qreal baseline = (m_height - QFontMetricsF(m_font).height()) / 2 + QFontMetricsF(m_font).ascent();
+        layOutCaption(m_caption, m_font, [&](QChar c, qreal x, qreal squeeze) {
+            if (c.isSpace())
+                return;
+            // Narrowed digits are drawn condensed rather than overlapping.
+            cp.save();
+            cp.translate(x, baseline);
+            cp.scale(squeeze, 1);
+            cp.drawText(QPointF(0, 0), QString(c));
+            cp.restore();
+        });
     }
     p.drawPixmap(QPointF(m_left, m_top), m_cache);
 }

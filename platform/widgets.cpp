@@ -70,6 +70,30 @@ private:
     QColor m_face;
 };
 
+// A frame: the back colour throughout, an etched edge and the caption set into its top edge.
+class EtchedFrame : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QColor back = palette().color(QPalette::Window);
+        p.fillRect(rect(), back);
+        const QFontMetrics fm(font());
+        const int top = fm.height() / 2;
+        const QRect edge = rect().adjusted(0, top, -1, -1);
+        p.setPen(QColor(160, 160, 160));
+        p.drawRect(edge.adjusted(0, 0, -1, -1));
+        p.setPen(Qt::white);
+        p.drawRect(edge.adjusted(1, 1, 0, 0));
+        const QRect caption(8, 0, fm.horizontalAdvance(title()) + 2, fm.height());
+        p.fillRect(caption, back);
+        p.setPen(Qt::black);
+        p.drawText(caption, Qt::AlignCenter, title());
+    }
+};
+
 } // namespace
 
 void Placed::place(QWidget* w, float left, float top, int width, int height) {
@@ -110,6 +134,7 @@ void CommandButton::setEnabled(bool v) { m_button->setEnabled(v); }
 CheckBox::CheckBox(QWidget* parent, const CheckDesign& d) {
     m_box = new QCheckBox(QString::fromUtf8(d.caption), parent);
     setBack(m_box, d.back);
+    m_box->setFont(layoutFont(9));
     m_box->setFocusPolicy(Qt::StrongFocus);
     place(m_box, d.left, d.top, 17, 17);
     // clicked follows the user's toggle (mouse or space bar), after the value has changed.
@@ -178,7 +203,7 @@ void ComboBox::setText(QString v) { m_combo->setEditText(v); }
 // ---- Frame
 
 Frame::Frame(QWidget* parent, const FrameDesign& d) {
-    m_box = new QGroupBox(QString::fromUtf8(d.caption), parent);
+    m_box = new EtchedFrame(QString::fromUtf8(d.caption), parent);
     setBack(m_box, d.back);
     place(m_box, d.left, d.top, d.width, d.height);
 }

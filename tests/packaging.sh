@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Checks of the desktop integration and the Debian package, one per ctest test:
+#
+#   bash tests/packaging.sh desktop|metainfo|install|deb SOURCE-DIR BUILD-DIR VERSION
+#
+#   desktop   the .desktop file passes desktop-file-validate and names the program and the icon
+#   metainfo  the AppStream file passes appstreamcli validate (no network) and matches the build
+#   install   cmake --install into a DESTDIR holds exactly the expected files, with no RUNPATH
+#   deb       cpack builds the .deb: its fields, Depends and contents
+set -euo pipefail
+
+check=${1:?usage: packaging.sh CHECK SOURCE-DIR BUILD-DIR VERSION}
+src=${2:?}
+build=${3:?}
+version=${4:?}
+
+id=io.github.proportion_walk
+program=proportion-walk
+fails=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    fails=$((fails + 1))
+}
+expect_eq() { # WHAT GOT WANT
+    [ "$2" = "$3" ] || fail "$1: got '$2', expected '$3'"
+}
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/pw-packaging.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+
+# Every file an install puts under the prefix /usr.
+expected_files() {
+    printf '%s\n' \
+        "usr/bin/$program" \
+        "usr/share/applications/$id.desktop" \
+        "usr/share/icons/hicolor/128x128/apps/$id.png" \
+        "usr/share/icons/hicolor/256x256/apps/$id.png" \
+        "usr/share/icons/hicolor/64x64/apps/$id.png" \
+        "usr/share/metainfo/$id.metainfo.xml" | LC_ALL=C sort
+}
+
+# A validator passes when it reports nothing at all, not even a hint.
+validate_quietly() { # WHAT CMD...
+    local what=$1 out
+    shift
+    if ! out=$("$@" 2>&1); then
+        fail "$what: $out"
+    elif [ -n "$out" ] && [ "$out" != "✔ Validation was successful." ]; then
+        fail "$what reports: $out"
+    fi
+}
+
+desktop_key() { sed -n "s/^$2=//p" "$1"; }
+
+no_runpath() { # BINARY
+    if readelf -d "$1" | grep -Eq 'RPATH|RUNPATH'; then
+        fail "$1 keeps a search path: $(readelf -d "$1" | grep -E 'RPATH|RUNPATH')"
+    fi
+}
+
+case $check in
+desktop)
+    f=$src/packaging/$id.desktop
+    validate_quietly "desktop-file-validate" desktop-file-validate "$f"
+    expect_eq "Exec" "$(desktop_key "$f" Exec)" "$program"
+    expect_eq "Icon" "$(desktop_key "$f" Icon)" "$id"
+    expect_eq "Categories" "$(desktop_key "$f" Categories)" "Education;Math;"
+    expect_eq "Name[ja]" "$(desktop_key "$f" 'Name\[ja\]')" "比例の利用"
+    [ -n "$(desktop_key "$f" 'Comment\[ja\]')" ] || fail "no Japanese Comment"
+    # Desktops match the running window to this file by the id the program reports.
+    grep -q "setDesktopFileName(QStringLiteral(\"$id\"))" "$src/app/main.cpp" ||
+        fail "app/main.cpp does not report the desktop id $id"
+    ;;
+metainfo)
+    f=$src/packaging/$id.metainfo.xml
+    validate_quietly "appstreamcli validate" appstreamcli validate --no-net "$f"
+    grep -q "<id>$id</id>" "$f" || fail "component id is not $id"
+    grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$f" || fail "launchable is not $id.desktop"
+    grep -q "<release version=\"$version\"" "$f" || fail "no release entry for version $version"
+    grep -q '<p xml:lang="ja">' "$f" || fail "no Japanese description"
+    # The screenshot is the README's, docs/screenshot.png, with its real size.
+    shot=$(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">.*/main/\(.*\)</image>|\1 x \2 \3|p' "$f")
+    read -r w _ h path <<<"$shot"
+    if [ ! -f "$src/$path" ]; then
+        fail "the screenshot $path is not in the repository"
+    else
+        file "$src/$path" | grep -q "PNG image data, $w x $h," || fail "$path is not a $w x $h PNG: $(file -b "$src/$path")"
+    fi
+    ;;
+install)
+    DESTDIR=$tmp/root cmake --install "$build" --prefix /usr >"$tmp/install.log" ||
+        { cat "$tmp/install.log" >&2; fail "cmake --install failed"; }
+    expect_eq "installed files" "$(cd "$tmp/root" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)" \
+        "$(expected_files)"
+    bin=$tmp/root/usr/bin/$program
+    [ -x "$bin" ] || fail "$bin is not executable"
+    no_runpath "$bin"
+    for size in 64 128 256; do
+        png=$tmp/root/usr/share/icons/hicolor/${size}x$size/apps/$id.png
+        file "$png" | grep -q "PNG image data, $size x $size," || fail "icon $size: $(file -b "$png")"
+    done
+    validate_quietly "installed .desktop" desktop-file-validate "$tmp/root/usr/share/applications/$id.desktop"
+    # The tree as a software centre sees it: metainfo, its desktop file and icon found together.
+    validate_quietly "appstreamcli validate-tree" appstreamcli validate-tree --no-net "$tmp/root/usr"
+    ;;
+deb)
+    (cd "$tmp" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1) ||
+        { cat "$tmp/cpack.log" >&2; fail "cpack failed"; }
+    shopt -s nullglob
+    debs=("$tmp"/out/*.deb)
+    if [ ${#debs[@]} -ne 1 ]; then
+        cat "$tmp/cpack.log" >&2
+        fail "expected one .deb, found ${#debs[@]}"
+    else
+        deb=${debs[0]}
+        arch=$(dpkg --print-architecture)
+        expect_eq "file name" "$(basename "$deb")" "${program}_${version}_$arch.deb"
+        expect_eq "Package" "$(dpkg-deb -f "$deb" Package)" "$program"
+        expect_eq "Version" "$(dpkg-deb -f "$deb" Version)" "$version"
+        expect_eq "Section" "$(dpkg-deb -f "$deb" Section)" "education"
+        depends=$(dpkg-deb -f "$deb" Depends)
+        echo "Depends: $depends"
+        names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
+        for pkg in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-ipafont-gothic libc6 libstdc++6; do
+            grep -Fqx "$pkg" <<<"$names" || fail "Depends does not name $pkg"
+        done
+        expect_eq "contents" "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | LC_ALL=C sort)" \
+            "$(expected_files)"
+        dpkg-deb -x "$deb" "$tmp/x"
+        no_runpath "$tmp/x/usr/bin/$program"
+    fi
+    ;;
+*)
+    echo "unknown check $check" >&2
+    exit 2
+    ;;
+esac
+
+[ "$fails" -eq 0 ] || exit 1
+echo "packaging $check: all checks passed"

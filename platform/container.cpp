@@ -120,10 +120,26 @@ bool Container::overLabel(QPointF pos) const {
     return std::any_of(m_stack.begin(), m_stack.end(), [&](const Element* e) { return e->blocksMouse() && e->contains(pos); });
 }
 
+QPointF Container::localPos(const QMouseEvent* event) const {
+    // Qt gives a widget its position rounded to whole pixels; the window position keeps the fraction
+    // (scaled screens, tablets, touch). Use it where the two agree, that is for events from the window.
+    const QPointF local = event->position();
+    const QPointF fromWindow = event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
+    if (std::abs(fromWindow.x() - local.x()) <= 0.5 && std::abs(fromWindow.y() - local.y()) <= 0.5)
+        return fromWindow;
+    return local;
+}
+
+bool Container::overChild(QPointF pos) const {
+    // A move or an ignored press over a child control reaches its parent only by propagation.
+    return childAt(pos.toPoint()) != nullptr;
+}
+
 MouseArgs Container::args(const QMouseEvent* event, int button) const {
     const Qt::KeyboardModifiers m = event->modifiers();
     const int shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-    return {button, shift, float(event->position().x()), float(event->position().y())};
+    const QPointF pos = localPos(event);
+    return {button, shift, float(pos.x()), float(pos.y())};
 }
 
 namespace {
@@ -142,8 +158,8 @@ int buttonsCode(Qt::MouseButtons bs) {
 
 void Container::mousePressEvent(QMouseEvent* event) {
     const int button = buttonCode(event->button());
-    if (!m_captured && overLabel(event->position()))
-        m_pressOnLabel = true; // the label takes this press and everything up to its release
+    if (!m_captured && (overLabel(event->position()) || overChild(event->position())))
+        m_pressOnLabel = true; // the label or control takes this press and everything up to its release
     if (m_pressOnLabel || button == 0)
         return;
     m_captured = true;
@@ -154,7 +170,7 @@ void Container::mousePressEvent(QMouseEvent* event) {
 void Container::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
 
 void Container::mouseMoveEvent(QMouseEvent* event) {
-    if (m_pressOnLabel || (!m_captured && overLabel(event->position())))
+    if (m_pressOnLabel || (!m_captured && (overLabel(event->position()) || overChild(event->position()))))
         return;
     if (MouseMove)
         MouseMove(args(event, buttonsCode(event->buttons())));

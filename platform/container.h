@@ -39,7 +39,8 @@ public:
     void DrawSegment(float x1, float y1, float x2, float y2, const QColor& color);
     const QImage& surface() const { return m_surface; }
 
-    // Mouse handlers; events over a label (or with a press that began on one) are not delivered.
+    // Mouse handlers; events over a label or a child control (or with a press that began on one) are
+    // not delivered.
     std::function<void(const MouseArgs&)> MouseDown, MouseMove, MouseUp;
 
     // What paintEvent was asked to repaint, summed since the last reset; for the benchmarks.
@@ -62,6 +63,8 @@ protected:
 private:
     void ensureSurface();
     bool overLabel(QPointF pos) const;
+    bool overChild(QPointF pos) const;
+    QPointF localPos(const QMouseEvent* event) const;
     MouseArgs args(const QMouseEvent* event, int button) const;
 
     QColor m_back;

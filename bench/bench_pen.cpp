@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 #include "form1.h"
@@ -73,7 +74,10 @@ struct Result {
     std::vector<double> box;     // the padded segment box
 };
 
-Result drawAlong(Form1& f, const std::vector<QPointF>& pts, int warmUp) {
+// pace: the gap between moves; zero sends them back to back, the worst case, while a mouse or a
+// stylus at hand speed reports about every 8 ms.
+Result drawAlong(Form1& f, const std::vector<QPointF>& pts, int warmUp,
+                 std::chrono::milliseconds pace = std::chrono::milliseconds(0)) {
     platform::Container* canvas = f.gamen.client();
     Pointer p{f};
     const int w = f.gamen.DrawWidth;
@@ -84,6 +88,10 @@ Result drawAlong(Form1& f, const std::vector<QPointF>& pts, int warmUp) {
     double cpu0 = 0;
     for (std::size_t i = 1; i < pts.size(); ++i) {
         QCoreApplication::processEvents();
+        if (pace.count() > 0) {
+            std::this_thread::sleep_for(pace);
+            QCoreApplication::processEvents();
+        }
         if (int(i) == warmUp + 1)
             cpu0 = cpuSeconds();
         canvas->resetPaintedArea();
@@ -162,6 +170,8 @@ int main(int argc, char** argv) {
 
     const std::vector<QPointF> pts = path(4000);
     const Result pen = drawAlong(form, pts, 200); // thin red, as after start-up
+    const std::vector<QPointF> handPts(pts.begin(), pts.begin() + 700);
+    const Result hand = drawAlong(form, handPts, 100, std::chrono::milliseconds(8));
     const double wipe = wipeMicros(form);
     if (qEnvironmentVariableIsSet("BENCH_PEN_CHILD")) {
         std::printf("%f %f %f\n", percentile(pen.micros, 0.5), percentile(pen.micros, 0.99), wipe);
@@ -201,9 +211,13 @@ int main(int argc, char** argv) {
     std::printf("| %-52s | %10s | %-9s | %-4s |\n", "measure", "value", "goal", "");
     std::printf("|%s|%s|%s|%s|\n", QByteArray(54, '-').constData(), QByteArray(12, '-').constData(),
                 QByteArray(11, '-').constData(), QByteArray(6, '-').constData());
-    row("move while drawing, thin pen, median (us)", QString::number(median, 'f', 0), "<= 300",
+    row("move while drawing, back to back, thin pen, median (us)", QString::number(median, 'f', 0), "<= 300",
         median <= 300);
     info("move while drawing, thin pen, p99 (us)", QString::number(p99, 'f', 0));
+    const double handMedian = percentile(hand.micros, 0.5);
+    row("  at hand speed, a move every 8 ms, median (us)", QString::number(handMedian, 'f', 0), "<= 300",
+        handMedian <= 300);
+    info("  at hand speed, a move every 8 ms, p99 (us)", QString::number(percentile(hand.micros, 0.99), 'f', 0));
     row("repainted / padded segment box, thin pen, median", QString::number(ratio, 'f', 2), "<= 2",
         ratio <= 2);
     row("repainted / padded segment box, thin pen, max", QString::number(ratioMax, 'f', 2), "<= 2",

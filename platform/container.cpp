@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "runtime.h"
 
@@ -73,6 +74,33 @@ void Container::ensureSurface() {
 
 void Container::resizeEvent(QResizeEvent*) { ensureSurface(); }
 
+namespace {
+
+// Joins the pieces of a region into fewer rectangles, as long as each join wastes at most slack
+// pixels: every rectangle costs a pass over the elements.
+std::vector<QRect> cover(const QRegion& region, qint64 slack) {
+    const auto area = [](const QRect& r) { return qint64(r.width()) * r.height(); };
+    std::vector<QRect> out;
+    for (QRect cur : region) {
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                const QRect both = cur | out[i];
+                if (area(both) <= area(cur) + area(out[i]) + slack) {
+                    cur = both;
+                    out.erase(out.begin() + std::ptrdiff_t(i));
+                    joined = true;
+                    break;
+                }
+            }
+        }
+        out.push_back(cur);
+    }
+    return out;
+}
+
+} // namespace
+
 void Container::paintEvent(QPaintEvent* event) {
     ensureSurface();
     const QRegion& region = event->region();
@@ -83,16 +111,35 @@ void Container::paintEvent(QPaintEvent* event) {
         return a;
     }();
 
-    QPainter p(this);
+    // Painting under a clip of many pieces sends every fill through the raster engine's span
+    // machinery. So the picture is composed in an image of our own, a few rectangles at a time under
+    // a plain rectangular clip, and copied out piece by piece, each piece again a plain rectangle.
     const qreal dpr = m_surface.devicePixelRatio();
-    for (const QRect& r : region)
-        p.drawImage(r, m_surface, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
-
-    p.setClipRegion(region);
-    for (const Element* e : m_stack) {
-        // Most frames damage a few small pieces; skip everything that lies outside them.
-        if (e->visible() && region.intersects(e->boundingRect().toAlignedRect()))
-            e->paint(p);
+    if (m_composite.size() != m_surface.size() || m_composite.devicePixelRatio() != dpr) {
+        m_composite = QImage(m_surface.size(), QImage::Format_RGB32);
+        m_composite.setDevicePixelRatio(dpr);
+    }
+    const auto device = [dpr](const QRect& r) {
+        return QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+    };
+    {
+        QPainter cp(&m_composite);
+        // The surface is needed only where the region asks: what the elements paint beyond it, in
+        // the rectangles they are composed in, is never copied out.
+        for (const QRect& r : region)
+            cp.drawImage(QRectF(r), m_surface, device(r));
+        for (const QRect& part : cover(region, 1024)) {
+            cp.setClipRect(part);
+            const QRectF area(part);
+            for (const Element* e : m_stack)
+                if (e->visible() && e->touches(area))
+                    e->paint(cp, area);
+        }
+    }
+    QPainter p(this);
+    for (const QRect& r : region) {
+        p.setClipRect(r);
+        p.drawImage(QRectF(r), m_composite, device(r));
     }
 }
 

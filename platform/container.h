@@ -69,6 +69,7 @@ private:
 
     QColor m_back;
     QImage m_surface;
+    QImage m_composite; // the surface with the elements over it, as the last repaints composed it
     std::vector<Element*> m_stack;
     int m_drawWidth = 1;
     bool m_pressOnLabel = false;

@@ -3,7 +3,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "container.h"
 #include "runtime.h"
@@ -57,28 +59,108 @@ QRectF Line::boundingRect() const {
 QRegion Line::damage() const {
     const qreal pad = m_width / 2.0 + 2;
     const qreal dx = m_x2 - m_x1, dy = m_y2 - m_y1;
-    const qreal len = std::hypot(dx, dy);
-    // A long slanted line would damage its whole bounding box; cover it with short pieces instead.
-    constexpr qreal piece = 24;
-    if (dx == 0 || dy == 0 || len <= piece)
+    if (dx == 0 || dy == 0)
         return padded(QRectF(QPointF(m_x1, m_y1), QPointF(m_x2, m_y2)).normalized(), pad);
-    const int n = int(std::ceil(len / piece));
-    QRegion r;
-    for (int i = 0; i < n; ++i) {
-        const QPointF a(m_x1 + dx * i / n, m_y1 + dy * i / n);
-        const QPointF b(m_x1 + dx * (i + 1) / n, m_y1 + dy * (i + 1) / n);
-        r += padded(QRectF(a, b).normalized(), pad);
+    // A slanted line would damage its whole bounding box; cover it row by row instead. The rows lie
+    // at fixed heights of the container, so the old and the new place of a moving trace share their
+    // rows and their union stays one rectangle a row: every rectangle costs a pass of the repaint and
+    // a request to the display server.
+    constexpr int row = 16;
+    const qreal top = std::min(m_y1, m_y2) - pad, bottom = std::max(m_y1, m_y2) + pad;
+    const auto xAt = [&](qreal y) { return m_x1 + dx * std::clamp((y - m_y1) / dy, 0.0, 1.0); };
+    std::vector<QRect> rows;
+    for (int y = int(std::floor(top / row)) * row; y < bottom; y += row) {
+        const qreal xa = xAt(y - pad), xb = xAt(y + row + pad);
+        const int left = int(std::floor(std::min(xa, xb) - pad)),
+                  right = int(std::ceil(std::max(xa, xb) + pad));
+        const int y0 = std::max(y, int(std::floor(top))), y1 = std::min(y + row, int(std::ceil(bottom)));
+        if (y1 > y0)
+            rows.emplace_back(left, y0, right - left, y1 - y0);
     }
+    QRegion r;
+    r.setRects(rows.data(), int(rows.size()));
     return r;
 }
 
-void Line::paint(QPainter& p) const {
-    QPen pen(m_color, m_width, m_style == LineStyle::Dash ? Qt::DashLine : Qt::SolidLine,
-             m_width > 1 ? Qt::RoundCap : Qt::SquareCap, Qt::RoundJoin);
-    p.setPen(pen);
+bool Line::stretchOver(const QRectF& r, qreal& t0, qreal& t1) const {
+    // Liang-Barsky against r grown by half the stroke and a pixel of smoothing.
+    const qreal pad = m_width / 2.0 + 1;
+    const QRectF box = r.adjusted(-pad, -pad, pad, pad);
+    const qreal dx = m_x2 - m_x1, dy = m_y2 - m_y1;
+    const qreal dir[4] = {-dx, dx, -dy, dy};
+    const qreal room[4] = {m_x1 - box.left(), box.right() - m_x1, m_y1 - box.top(), box.bottom() - m_y1};
+    t0 = 0;
+    t1 = 1;
+    for (int i = 0; i < 4; ++i) {
+        if (dir[i] == 0) {
+            if (room[i] < 0)
+                return false;
+            continue;
+        }
+        const qreal t = room[i] / dir[i];
+        if (dir[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+bool Line::touches(const QRectF& area) const {
+    qreal t0, t1;
+    return stretchOver(area, t0, t1);
+}
+
+void Line::paint(QPainter& p, const QRectF& area) const {
+    qreal t0, t1;
+    if (!stretchOver(area, t0, t1))
+        return;
+    const QPointF a(m_x1, m_y1), b(m_x2, m_y2), d = b - a;
+    const qreal length = std::hypot(d.x(), d.y());
+    const bool slanted = m_x1 != m_x2 && m_y1 != m_y2;
+    const Qt::PenStyle style = m_style == LineStyle::Dash ? Qt::DashLine : Qt::SolidLine;
+    const Qt::PenCapStyle cap = m_width > 1 ? Qt::RoundCap : Qt::SquareCap;
     // Axis-parallel lines stay crisp; only slanted ones (the traces) are smoothed.
-    p.setRenderHint(QPainter::Antialiasing, m_x1 != m_x2 && m_y1 != m_y2);
-    p.drawLine(QPointF(m_x1, m_y1), QPointF(m_x2, m_y2));
+    p.setRenderHint(QPainter::Antialiasing, slanted);
+    if (m_style == LineStyle::Dash || length == 0) {
+        // A cut would move the dash pattern; such lines are few and never move.
+        p.setPen(QPen(m_color, m_width, style, cap, Qt::RoundJoin));
+        p.drawLine(a, b);
+        return;
+    }
+    // The rasterizer's work follows the length drawn, not the clip, so only the stretch over the area
+    // is drawn; where it is cut, the stroke's end lies outside the area. Round caps send a whole
+    // stroke down the rasterizer's slow path, so the body is drawn flat and the caps apart, and only
+    // where the line really ends.
+    const QPointF from = a + t0 * d, to = a + t1 * d;
+    if (m_width <= 1) {
+        p.setPen(QPen(m_color, m_width, style, cap, Qt::RoundJoin));
+        p.drawLine(from, to);
+        return;
+    }
+    p.setPen(QPen(m_color, m_width, style, Qt::FlatCap, Qt::RoundJoin));
+    p.drawLine(from, to);
+    if (slanted) {
+        // Smoothed: a round dot on each end, which blends over the body's end a shade darker at its rim.
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color);
+        const qreal r = m_width / 2.0;
+        if (t0 == 0)
+            p.drawEllipse(a, r, r);
+        if (t1 == 1)
+            p.drawEllipse(b, r, r);
+        return;
+    }
+    // Crisp: a short round-capped piece on each end sets exactly the pixels that the whole
+    // round-capped line sets there, and the same colour painted twice changes nothing.
+    const QPointF step = d / length * std::min(length, qreal(m_width));
+    p.setPen(QPen(m_color, m_width, style, Qt::RoundCap, Qt::RoundJoin));
+    if (t0 == 0)
+        p.drawLine(a, a + step);
+    if (t1 == 1)
+        p.drawLine(b - step, b);
 }
 
 // ---- Shape
@@ -98,7 +180,7 @@ QRectF Shape::boundingRect() const { return figureRect().adjusted(-1, -1, 1, 1);
 
 QRegion Shape::damage() const { return padded(figureRect(), 2); }
 
-void Shape::paint(QPainter& p) const {
+void Shape::paint(QPainter& p, const QRectF&) const {
     p.setPen(m_bordered ? QPen(m_border, 1) : QPen(Qt::NoPen));
     p.setBrush(m_filled ? QBrush(m_fill) : QBrush(Qt::NoBrush));
     // The border lies inside the box, as a 1-pixel outline of its outer edge.
@@ -171,7 +253,7 @@ QRectF Label::boundingRect() const { return QRectF(m_left, m_top, m_width, m_hei
 
 QRegion Label::damage() const { return padded(boundingRect(), 1); }
 
-void Label::paint(QPainter& p) const {
+void Label::paint(QPainter& p, const QRectF&) const {
     const qreal dpr = p.device()->devicePixelRatioF();
     if (m_cache.isNull() || m_cache.devicePixelRatio() != dpr) {
         m_cache = QPixmap(QSize(int(std::ceil(m_width * dpr)), int(std::ceil(m_height * dpr))));
@@ -205,7 +287,7 @@ QRectF Image::boundingRect() const { return QRectF(m_left, m_top, m_width, m_hei
 
 QRegion Image::damage() const { return padded(boundingRect(), 1); }
 
-void Image::paint(QPainter& p) const {
+void Image::paint(QPainter& p, const QRectF&) const {
     const qreal dpr = p.device()->devicePixelRatioF();
     if (m_cache.isNull() || m_cache.devicePixelRatio() != dpr) {
         const QSize device(int(std::lround(m_width * dpr)), int(std::lround(m_height * dpr)));

@@ -34,7 +34,13 @@ public:
     // What painting the element touches, in container pixels, padded by its stroke.
     virtual QRegion damage() const = 0;
     virtual QRectF boundingRect() const = 0;
-    virtual void paint(QPainter& p) const = 0;
+    // Whether painting the element can change a pixel of area; a cheap test to skip it.
+    virtual bool touches(const QRectF& area) const {
+        return QRectF(boundingRect().toAlignedRect()).intersects(area);
+    }
+    // Paints the element where it meets area; the painter is clipped to area, and what lies
+    // outside it may be left out.
+    virtual void paint(QPainter& p, const QRectF& area) const = 0;
     // Labels keep mouse events from reaching their container.
     virtual bool blocksMouse() const { return false; }
     bool contains(QPointF pos) const { return m_visible && boundingRect().contains(pos); }
@@ -90,7 +96,8 @@ public:
 
     QRegion damage() const override;
     QRectF boundingRect() const override;
-    void paint(QPainter& p) const override;
+    bool touches(const QRectF& area) const override;
+    void paint(QPainter& p, const QRectF& area) const override;
 
 private:
     template <class T>
@@ -98,6 +105,8 @@ private:
         if (field != v)
             change([&] { field = v; });
     }
+    // The stretch of the line, as parameters 0..1 from (X1, Y1), whose stroke can reach r; false if none.
+    bool stretchOver(const QRectF& r, qreal& t0, qreal& t1) const;
     float m_x1, m_y1, m_x2, m_y2;
     QColor m_color;
     int m_width;
@@ -137,7 +146,7 @@ public:
 
     QRegion damage() const override;
     QRectF boundingRect() const override;
-    void paint(QPainter& p) const override;
+    void paint(QPainter& p, const QRectF& area) const override;
 
 private:
     template <class T>
@@ -183,7 +192,7 @@ public:
 
     QRegion damage() const override;
     QRectF boundingRect() const override;
-    void paint(QPainter& p) const override;
+    void paint(QPainter& p, const QRectF& area) const override;
     bool blocksMouse() const override { return true; }
 
 private:
@@ -216,7 +225,7 @@ public:
 
     QRegion damage() const override;
     QRectF boundingRect() const override;
-    void paint(QPainter& p) const override;
+    void paint(QPainter& p, const QRectF& area) const override;
 
 private:
     float m_left, m_top, m_width, m_height;

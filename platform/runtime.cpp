@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <ctime>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace platform {
 
@@ -23,6 +26,8 @@ void PumpEvents() {
     if (g_hooks.onPump)
         g_hooks.onPump();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (g_hooks.afterPump)
+        g_hooks.afterPump();
 }
 
 std::uint32_t GetTickCount() {
@@ -51,6 +56,11 @@ void WaitForEvents(std::int64_t timeoutMs) {
 
 void EndProgram() {
     std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    // _exit skips LeakSanitizer's check at exit; run it here so that sanitizer builds still find
+    // leaks (it ends the process with an error when it does).
+    __lsan_do_leak_check();
+#endif
     // Unwinding nested event loops would let suspended handlers resume; leave at once instead.
     ::_exit(0);
 }

@@ -23,9 +23,10 @@ void WaitForEvents(std::int64_t timeoutMs);
 
 // Seams for tests: a fake tick counter, a callback run on every pump, and a fake wait.
 struct RuntimeHooks {
-    std::function<std::uint32_t()> tick;
-    std::function<void()> onPump;
-    std::function<void(std::int64_t timeoutMs)> wait;
+    std::function<std::uint32_t()> tick{};
+    std::function<void()> onPump{};
+    std::function<void(std::int64_t timeoutMs)> wait{};
+    std::function<void()> afterPump{}; // after the pump's events (and repaints) are done; for the benchmarks
 };
 void setRuntimeHooks(RuntimeHooks hooks);
 const RuntimeHooks& runtimeHooks();

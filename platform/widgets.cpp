@@ -1,5 +1,6 @@
 #include "widgets.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <cmath>
@@ -94,6 +95,22 @@ protected:
     }
 };
 
+// A text box whose border and white face cover its whole box, so that nothing beneath it is
+// repainted when its text changes or it moves over the graph. Polishing clears the attribute, so it
+// is set again after every polish.
+class OpaqueEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    bool event(QEvent* e) override {
+        const bool done = QLineEdit::event(e);
+        if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange)
+            setAttribute(Qt::WA_OpaquePaintEvent);
+        return done;
+    }
+};
+
 } // namespace
 
 void Placed::place(QWidget* w, float left, float top, int width, int height) {
@@ -171,7 +188,7 @@ void OptionButton::setValue(bool v) {
 // ---- TextBox
 
 TextBox::TextBox(QWidget* parent, const TextDesign& d) {
-    m_edit = new QLineEdit(QString::fromUtf8(d.text), parent);
+    m_edit = new OpaqueEdit(QString::fromUtf8(d.text), parent);
     m_edit->setFont(layoutFont(d.pt, d.bold));
     m_edit->setAlignment(d.alignment == Alignment::Right    ? Qt::AlignRight | Qt::AlignVCenter
                          : d.alignment == Alignment::Center ? Qt::AlignHCenter | Qt::AlignVCenter

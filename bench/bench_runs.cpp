@@ -1,0 +1,204 @@
+// The runs on the real window under X: what a 20 ms P-and-Q run costs the CPU, how close it keeps to
+// its ideal length, and what one frame's writes and repaint cost with every overlay on.
+// Run through bench/run.sh, which provides the X server.
+#include <QApplication>
+#include <QCheckBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "form1.h"
+#include "runtime.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+void click(platform::CommandButton& b) {
+    QTest::mouseClick(b.button(), Qt::LeftButton);
+}
+
+void tickAll(Form1& f) {
+    for (platform::CheckBox* c : {&f.Check1, &f.Check2, &f.Check3, &f.Check4, &f.Check5, &f.Check6})
+        if (c->Value == 0)
+            QTest::mouseClick(c->box(), Qt::LeftButton, {}, QPoint(8, 8));
+}
+
+struct RunCost {
+    double cpuShare = 0;         // process CPU time / wall time over the run
+    double ratio = 0;            // wall time / (535 frames x delay)
+    std::vector<double> frames;  // per frame: its writes and its repaint, microseconds
+    std::uint64_t gamenArea = 0; // gamen pixels repainted
+};
+
+// One RunPQAuto (Command2) with the real clock and the real sleep. Per frame it measures from the end
+// of the previous frame's last pump to the end of this frame's first pump, which runs the repaint
+// that the frame's writes asked for. The hooks only read the clock. The two 40.0 frames look alike
+// and count once.
+RunCost timedRun(Form1& f, int delay) {
+    RunCost cost;
+    struct Key {
+        int runY;
+        float p, q;
+        bool operator==(const Key&) const = default;
+    } key{-1, 0, 0};
+    Clock::time_point lastEnd{}, from{};
+    bool haveLast = false, measuring = false;
+    platform::RuntimeHooks hooks;
+    hooks.onPump = [&] {
+        const Key now{f.runY, f.Shape1(0).Top, f.Shape1(1).Top};
+        if (!(now == key) && haveLast) {
+            from = lastEnd;
+            measuring = true;
+        }
+        key = now;
+    };
+    hooks.afterPump = [&] {
+        lastEnd = Clock::now();
+        haveLast = true;
+        if (measuring)
+            cost.frames.push_back(std::chrono::duration<double, std::micro>(lastEnd - from).count());
+        measuring = false;
+    };
+    f.Combo1.Text = QString::number(delay);
+    QTest::qWait(50);
+    f.gamen->resetPaintedArea();
+    platform::setRuntimeHooks(hooks);
+    const double cpu0 = cpuSeconds();
+    const auto wall0 = Clock::now();
+    click(f.Command2);
+    const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
+    const double cpu = cpuSeconds() - cpu0;
+    platform::setRuntimeHooks({});
+    cost.cpuShare = cpu / wall;
+    cost.ratio = wall / (535 * 0.001 * delay);
+    cost.gamenArea = std::uint64_t(f.gamen->paintedArea());
+    return cost;
+}
+
+// What the machine itself costs: a bare widget that repaints one marker-sized box per frame and
+// waits 20 ms in the same FrameDelay, 535 times. No Form1 writes, no text, no overlays.
+struct Floor : QWidget {
+    int y = 0;
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(QRect(100, 100 + y % 400, 50, 33), Qt::yellow);
+    }
+};
+RunCost floorRun(Form1& f) {
+    Floor w;
+    w.setAttribute(Qt::WA_OpaquePaintEvent);
+    w.resize(f.size());
+    w.show();
+    (void)QTest::qWaitForWindowExposed(&w);
+    QTest::qWait(100);
+    const double cpu0 = cpuSeconds();
+    const auto wall0 = Clock::now();
+    for (int i = 0; i < 535; ++i) {
+        ++w.y;
+        w.update(100, 99 + w.y % 400, 50, 35);
+        f.FrameDelay(20);
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
+    RunCost cost;
+    cost.cpuShare = (cpuSeconds() - cpu0) / wall;
+    cost.ratio = wall / (535 * 0.020);
+    return cost;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+// Reads a window pixel back from the X server.
+QColor screenPixel(Form1& f, int x, int y) {
+    return f.screen()->grabWindow(f.winId(), x, y, 1, 1).toImage().pixelColor(0, 0);
+}
+
+bool near(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+           std::abs(a.blue() - b.blue()) < 40;
+}
+
+void line(const char* what, const QString& value, const char* goal = "", const char* verdict = "") {
+    std::printf("| %-58s | %10s | %-8s | %-4s |\n", what, qPrintable(value), goal, verdict);
+}
+void row(const char* what, double value, int decimals, const char* goal, bool ok) {
+    line(what, QString::number(value, 'f', decimals), goal, ok ? "ok" : "MISS");
+}
+void info(const char* what, double value, int decimals) {
+    line(what, QString::number(value, 'f', decimals));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        std::fprintf(stderr, "bench_runs: needs the xcb platform (an X display), got %s\n",
+                     qPrintable(QGuiApplication::platformName()));
+        return 2;
+    }
+    // As main.cpp sets the program up.
+    platform::registerFontSubstitutes();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setFont(platform::layoutFont(12));
+    Form1 form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 2;
+    QTest::qWait(300);
+
+    timedRun(form, 1); // warm the caches
+    const RunCost plain = timedRun(form, 20);
+    tickAll(form);
+    const RunCost ticked = timedRun(form, 20);
+    // Back to back: the display server is still busy with one frame when the next one comes.
+    const RunCost rushed = timedRun(form, 1);
+
+    const RunCost bare = floorRun(form);
+
+    // The last frame must be on the X server, not only in Qt's backing store: Q's marker and the gap bar.
+    QTest::qWait(100);
+    const bool onScreen = near(screenPixel(form, 225, 216), platform::vbColor(0x00FFFF00)) &&
+                          near(screenPixel(form, 282 + 470, 98 + 150), platform::vbColor(0x000000FF));
+
+    const double median = percentile(ticked.frames, 0.5), p99 = percentile(ticked.frames, 0.99);
+    std::printf("bench_runs: RunPQAuto on the real window (%s, Qt %s)\n\n",
+                qPrintable(QGuiApplication::platformName()), qVersion());
+    line("measure", "value", "goal");
+    std::printf("|%s|%s|%s|%s|\n", QByteArray(60, '-').constData(), QByteArray(12, '-').constData(),
+                QByteArray(10, '-').constData(), QByteArray(6, '-').constData());
+    row("CPU share of one core, 20 ms, no overlay", plain.cpuShare, 4, "<= 0.02", plain.cpuShare <= 0.02);
+    row("run time / (535 x 20 ms), no overlay", plain.ratio, 4, "<= 1.01", plain.ratio <= 1.01);
+    row("frame cost, six overlays, 20 ms, median (us)", median, 0, "<= 1000", median <= 1000);
+    row("frame cost, six overlays, 20 ms, p99 (us)", p99, 0, "<= 4000", p99 <= 4000);
+    info("  frames measured", double(ticked.frames.size()), 0);
+    info("  gamen pixels repainted per frame", double(ticked.gamenArea) / double(ticked.frames.size()), 0);
+    info("  CPU share, six overlays, 20 ms", ticked.cpuShare, 4);
+    info("  run time ratio, six overlays, 20 ms", ticked.ratio, 4);
+    info("  frame cost, no overlay, 20 ms, median (us)", percentile(plain.frames, 0.5), 0);
+    info("  frame cost, six overlays, 1 ms, median (us)", percentile(rushed.frames, 0.5), 0);
+    info("  frame cost, six overlays, 1 ms, p99 (us)", percentile(rushed.frames, 0.99), 0);
+    info("  floor: bare widget, one box a frame, CPU share", bare.cpuShare, 4);
+    info("  floor: bare widget, one box a frame, run time ratio", bare.ratio, 4);
+    line("last frame read back from the X server", onScreen ? "yes" : "no", "yes", onScreen ? "ok" : "MISS");
+    std::fflush(stdout);
+    return 0;
+}

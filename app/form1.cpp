@@ -1,6 +1,8 @@
 #include "form1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QStyleFactory>
 #include <cmath>
 
 #include "graphframe.h"
@@ -45,6 +47,12 @@ void park(platform::Line& line, float x1, float y1, float x2, float y2) {
 }
 
 } // namespace
+
+void Form1::SetUpApplication() {
+    platform::registerFontSubstitutes();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setFont(platform::layoutFont(12));
+}
 
 Form1::Form1() : Container(nullptr, 0x00C0FFC0) {
     setWindowTitle(QStringLiteral("４.比例と反比例 (by Vandoru)"));

@@ -15,6 +15,9 @@ class Form1 : public platform::Container {
     Q_OBJECT
 public:
     Form1();
+    // The application-wide look the layout is made for: the font substitution, the style and the
+    // window font. Call once after the QApplication exists, before the window is made.
+    static void SetUpApplication();
 
     // ---- Scene state
     std::int16_t runY = 0; // unset until the graph frame's loops use it

@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QStyleFactory>
 
 #include <algorithm>
 #include <clocale>
@@ -72,9 +71,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("proportion-walk"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.proportion_walk"));
-    platform::registerFontSubstitutes();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setFont(platform::layoutFont(12));
+    Form1::SetUpApplication();
     Form1 form;
     form.show();
     return QApplication::exec();

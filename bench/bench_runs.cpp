@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyleFactory>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -155,10 +154,7 @@ int main(int argc, char** argv) {
                      qPrintable(QGuiApplication::platformName()));
         return 2;
     }
-    // As main.cpp sets the program up.
-    platform::registerFontSubstitutes();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setFont(platform::layoutFont(12));
+    Form1::SetUpApplication();
     Form1 form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))

@@ -4,7 +4,6 @@
 // Run through bench/run.sh (real window under X); works offscreen too.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QStyleFactory>
 #include <cstdio>
 #include <fstream>
 #include <malloc.h>
@@ -40,9 +39,7 @@ Sample sample() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    platform::registerFontSubstitutes();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setFont(platform::layoutFont(12));
+    Form1::SetUpApplication();
 
     constexpr int kWarmUp = 100, kRuns = 1000;
     Harness h;

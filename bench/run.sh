@@ -14,30 +14,14 @@ for src in "$root"/bench/bench_*.cpp; do targets+=("$(basename "$src" .cpp)"); d
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
 
-xvfb_pid=""
-runtime_dir=""
-# shellcheck disable=SC2317 # run by the trap
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  if [ -n "$runtime_dir" ]; then rm -rf "$runtime_dir"; fi
-}
-trap cleanup EXIT
-free_display() {
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { echo "$n"; return; }
-  done
-  return 1
-}
-n="${BENCH_DISPLAY:-$(free_display)}"
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$n" QT_QPA_PLATFORM=xcb QT_QPA_FONTDIR=/usr/share/fonts
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-  runtime_dir=$(mktemp -d)
-  export XDG_RUNTIME_DIR="$runtime_dir"
+. "$root/scripts/xvfb.bash"
+trap pw_stop_xvfb EXIT
+if [ -n "${BENCH_DISPLAY:-}" ]; then
+  pw_start_xvfb "$BENCH_DISPLAY" "$BENCH_DISPLAY"
+else
+  pw_start_xvfb 90 140
 fi
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on :$n" >&2; exit 1; }
+export QT_QPA_PLATFORM=xcb QT_QPA_FONTDIR=/usr/share/fonts
 
 mapfile -t programs < <(find "$build/bench" -maxdepth 1 -type f -name 'bench_*' -perm -u+x | sort)
 if [ $# -gt 0 ]; then

@@ -21,18 +21,10 @@ build=${PW_BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" --target proportion-walk >/dev/null
 
-xvfb_pid=""
-for n in $(seq 150 199); do
-    if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then continue; fi
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    break
-done
-[ -n "$xvfb_pid" ] || { echo "no free X display number" >&2; exit 1; }
-pw_on_exit() { kill "$xvfb_pid" 2>/dev/null || true; }
-trap pw_on_exit EXIT
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/xvfb.bash"
+pw_start_xvfb 150 199
+trap pw_stop_xvfb EXIT
+pw_on_exit() { pw_stop_xvfb; }
 
 source "$root/tests/window/lib.bash"
 pw_init "$root/$build/app/proportion-walk" # from here its EXIT trap also stops Xvfb

@@ -2,7 +2,6 @@
 // Long use in one process: many runs of every kind, with resets, switch toggles and pen strokes
 // made between frames and between runs. Shared by the soak test (counts) and its benchmark (memory).
 #include <QApplication>
-#include <QTimer>
 
 #include "support.h"
 
@@ -87,8 +86,8 @@ inline void tickOnly(Form1& f, int only, Stats& s) {
 // Plays `runs` runs: the four kinds in turn; rounds of four alternate between one overlay ticked (each
 // in turn) and none; delay 0 ms, and 1 ms on the fake clock in every `slowRound`-th round. Overlays
 // cost damage bookkeeping in every frame and painting in every pump, so one box at a time and few
-// slow rounds keep the whole soak short. "次" is pressed once per pause, with a switch, pen or reset action
-// beside it; so is every 40th pump, and every run boundary.
+// slow rounds keep the whole soak short. "次" is pressed whenever it is enabled and not yet pressed,
+// with a switch, pen or reset action beside it; so is every 40th pump, and every run boundary.
 inline Stats play(Harness& h, int runs, int slowRound) {
     Form1& f = *h.form;
     Stats s;

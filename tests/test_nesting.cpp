@@ -32,7 +32,7 @@ Outcome nest(Harness& h, const char* delay, const std::function<Kind(int)>& kind
     Outcome out;
     int started = 0, idle = 0;
     std::int16_t lastY = 0;
-    std::vector<const char*> stackAt(kDepth + 1, nullptr);
+    std::vector<std::uintptr_t> stackAt(kDepth + 1, 0); // where a local of each level's pump lies
 
     QObject guard;
     for (Kind k : {PAuto, PQAuto, PManual, PQManual})
@@ -42,7 +42,7 @@ Outcome nest(Harness& h, const char* delay, const std::function<Kind(int)>& kind
         const char here = 0;
         if (started < kDepth) {
             // A click runs its handler to the end, so this pump is the newest run's first one.
-            stackAt[started] = &here;
+            stackAt[started] = reinterpret_cast<std::uintptr_t>(&here);
             ++started;
             Harness::click(button(form, kindOf(started)));
             return;
@@ -60,12 +60,11 @@ Outcome nest(Harness& h, const char* delay, const std::function<Kind(int)>& kind
             idle = 0;
         }
     };
-    stackAt[0] = nullptr;
     ++started;
     Harness::click(button(f, kindOf(1)));
     h.onPump = nullptr;
-    if (stackAt[1] && stackAt[kDepth - 1])
-        out.perLevel = (stackAt[1] - stackAt[kDepth - 1]) / (kDepth - 2);
+    if (stackAt[1] != 0 && stackAt[kDepth - 1] != 0) // the stack grows down
+        out.perLevel = long(stackAt[1] - stackAt[kDepth - 1]) / (kDepth - 2);
     return out;
 }
 
@@ -76,8 +75,8 @@ class Nesting : public QObject {
 private slots:
     void hundredDeep_data() {
         QTest::addColumn<QString>("delay");
-        QTest::addColumn<QList<int>>("kinds"); // run n has kinds[(n - 1) % size], the innermost one
-        QTest::addColumn<int>("innermost");    // kind of the innermost run, -1 for the cycle's
+        QTest::addColumn<QList<int>>("kinds"); // run n has kinds[(n - 1) % size]...
+        QTest::addColumn<int>("innermost");    // ...but run 100 this kind, unless it is -1
         QTest::addColumn<int>("resets");
         QTest::addColumn<int>("runY");
         QTest::addColumn<float>("pTop");

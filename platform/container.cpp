@@ -39,12 +39,6 @@ void Container::setStacking(std::initializer_list<Element*> topToBottom) {
     update();
 }
 
-void Container::insertBelow(Element* element, const Element* reference) {
-    std::erase(m_stack, element);
-    auto at = std::find(m_stack.begin(), m_stack.end(), reference);
-    m_stack.insert(at, element);
-}
-
 void Container::sendToBack(Element* element) {
     std::erase(m_stack, element);
     m_stack.insert(m_stack.begin(), element);

@@ -27,7 +27,6 @@ public:
 
     // Stacking, top first, as the layout lists it. Elements not named stay below, in creation order.
     void setStacking(std::initializer_list<Element*> topToBottom);
-    void insertBelow(Element* element, const Element* reference);
     void sendToBack(Element* element);
     const std::vector<Element*>& elements() const { return m_stack; } // bottom first
 

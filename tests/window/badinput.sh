@@ -166,8 +166,8 @@ for text in "" " " "abc" "-5" "-1e400" "0x10" "$(printf 'x%.0s' $(seq 10000))"; 
 done
 
 pw_step "delay texts of a few milliseconds: rounded half to even, full-width digits read"
-for spec in "2.5:2" "3.5:4" "１２:12"; do
-    text=${spec%:*} ms=${spec#*:}
+for row in "2.5:2" "3.5:4" "１２:12"; do
+    text=${row%:*} ms=${row#*:}
     set_text "${COMBO[@]}" "$text"
     pw_click "${RESET[@]}"
     pw_expect_pixels 5 "P back on the start line" "$P_START" || pw_fail "\"初期画面\" did not reset"
@@ -222,9 +222,9 @@ pw_click "${PQ_AUTO[@]}"
 pw_expect_pixels 5 "the run ends at once" "$P_GOAL" || pw_fail "the run did not end"
 # Check3's time line stands at runY 66 (graph x 604, window x 886) until a text reading 40 makes the
 # switches store 200 in runY (graph x 470, on the grid line at 40 minutes).
-for spec in "abc:886:255,255,255" "1e400:886:255,255,255" "１２:886:255,255,255" "40:752:192,192,192" \
+for row in "abc:886:255,255,255" "1e400:886:255,255,255" "１２:886:255,255,255" "40:752:192,192,192" \
     "-5:752:192,192,192"; do
-    IFS=: read -r text x parked <<<"$spec"
+    IFS=: read -r text x parked <<<"$row"
     set_text "${TEXT1[@]}" "$text"
     click_seq "${CHECKS[@]}"
     pw_check "\"$text\": the time line at window x $x" pw_expect_pixels 5 "time line" "$x,498=$GREEN"

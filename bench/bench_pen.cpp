@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "form1.h"
+#include "realwindow.h"
 #include "runtime.h"
 
 namespace {
@@ -153,17 +154,10 @@ void info(const char* what, const QString& value) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        std::fprintf(stderr, "bench_pen: needs the xcb platform (an X display), got %s\n",
-                     qPrintable(QGuiApplication::platformName()));
+    const std::unique_ptr<Form1> window = openRealWindow("bench_pen");
+    if (!window)
         return 2;
-    }
-    Form1::SetUpApplication();
-    Form1 form;
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
-        return 2;
-    QTest::qWait(300);
+    Form1& form = *window;
 
     const std::vector<QPointF> pts = path(4000);
     const Result pen = drawAlong(form, pts, 200); // thin red, as after start-up

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "form1.h"
+#include "realwindow.h"
 #include "runtime.h"
 
 namespace {
@@ -149,17 +150,10 @@ void info(const char* what, double value, int decimals) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        std::fprintf(stderr, "bench_runs: needs the xcb platform (an X display), got %s\n",
-                     qPrintable(QGuiApplication::platformName()));
+    const std::unique_ptr<Form1> window = openRealWindow("bench_runs");
+    if (!window)
         return 2;
-    }
-    Form1::SetUpApplication();
-    Form1 form;
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
-        return 2;
-    QTest::qWait(300);
+    Form1& form = *window;
 
     timedRun(form, 1); // warm the caches
     const RunCost plain = timedRun(form, 20);

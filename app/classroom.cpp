@@ -1,7 +1,5 @@
 // Classroom additions that change no behaviour of the window: accessible names for a screen
 // reader, the palette as one tab stop, and the presenter remote.
-#include "classroom.h"
-
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
@@ -10,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "artwork.h"
 #include "form1.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "runtime.h"
+#include "fonts.h"
 #include "support.h"
 
 namespace {

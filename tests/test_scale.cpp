@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "fonts.h"
 #include "support.h"
 
 namespace {

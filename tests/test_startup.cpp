@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QStyleOptionButton>
 
-#include "runtime.h"
+#include "fonts.h"
 #include "support.h"
 
 namespace {

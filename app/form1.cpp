@@ -43,14 +43,14 @@ void place(platform::TextBox& tag, const sim::TagRow& row) {
 }
 
 // A parked line: X1, X2, Y1, Y2, in this order.
-void park(platform::Line& line, const parked::Stroke& at) {
+void park(platform::Line& line, const parking::Stroke& at) {
     line.X1 = at.x1;
     line.X2 = at.x2;
     line.Y1 = at.y1;
     line.Y2 = at.y2;
 }
 
-void park(platform::TextBox& tag, const parked::Spot& at) {
+void park(platform::TextBox& tag, const parking::Spot& at) {
     tag.Top = at.top;
     tag.Left = at.left;
 }
@@ -136,20 +136,20 @@ void Form1::ResetScene() {
     Shape1(0).Top = 600;
     Shape1(1).Top = 600;
     Shape3.Visible = false;
-    park(Text2, parked::timeTag);
-    park(Text3, parked::gapTag);
+    park(Text2, parking::timeTag);
+    park(Text3, parking::gapTag);
     ParkGuides();
-    park(Line5, parked::gapBar);
-    park(Line6, parked::timeLine);
-    park(Line9, parked::traceP);
-    park(Line10, parked::traceQ);
+    park(Line5, parking::gapBar);
+    park(Line6, parking::timeLine);
+    park(Line9, parking::traceP);
+    park(Line10, parking::traceQ);
 }
 
 void Form1::ParkGuides() {
-    park(Line3(0), parked::guidePWindow);
-    park(Line4(0), parked::guideQWindow);
-    park(Line3(1), parked::guidePGraph);
-    park(Line4(1), parked::guideQGraph);
+    park(Line3(0), parking::guidePWindow);
+    park(Line4(0), parking::guideQWindow);
+    park(Line3(1), parking::guidePGraph);
+    park(Line4(1), parking::guideQGraph);
 }
 
 void Form1::end_Click() { EndProgram(); }
@@ -299,7 +299,7 @@ void Form1::Check1_Click() {
 
 void Form1::Check2_Click() {
     if (Check2.Value == 0) {
-        park(Line5, parked::gapBar);
+        park(Line5, parking::gapBar);
         return;
     }
     if (onStartLine(1))
@@ -309,7 +309,7 @@ void Form1::Check2_Click() {
 
 void Form1::Check3_Click() {
     if (Check3.Value == 0) {
-        park(Line6, parked::timeLine);
+        park(Line6, parking::timeLine);
         return;
     }
     if (onStartLine(0))
@@ -320,7 +320,7 @@ void Form1::Check3_Click() {
 
 void Form1::Check4_Click() {
     if (Check4.Value == 0) {
-        park(Text2, parked::timeTag);
+        park(Text2, parking::timeTag);
         Text2.Text = QStringLiteral("0.0");
         return;
     }
@@ -333,7 +333,7 @@ void Form1::Check4_Click() {
 
 void Form1::Check6_Click() {
     if (Check6.Value == 0) {
-        park(Text3, parked::gapTag);
+        park(Text3, parking::gapTag);
         Text3.Text = QStringLiteral("000");
         return;
     }

@@ -3,7 +3,7 @@
 // colour. The window pieces of the guides lie in the window just above gamen, everything else at the
 // top right of gamen (gamen pixels). The reset and the switches that are turned off use this table.
 
-namespace parked {
+namespace parking {
 
 struct Stroke {
     float x1, y1, x2, y2;
@@ -23,4 +23,4 @@ inline constexpr Stroke traceQ{520, 16, 544, 16};       // Line10
 inline constexpr Spot timeTag{8, 568};                  // Text2
 inline constexpr Spot gapTag{15, 648};                  // Text3
 
-} // namespace parked
+} // namespace parking

@@ -14,6 +14,7 @@ struct Harness {
     std::unique_ptr<Form1> form;
     std::uint32_t tick = 0;
     int pumps = 0;
+    std::int64_t waited = 0; // every wait of the fake clock, summed, in milliseconds
     // Called on every PumpEvents; return nothing, act on the form (press "次", tick a box...).
     std::function<void(Form1&)> onPump;
 
@@ -28,7 +29,12 @@ struct Harness {
                         hook(*form);
                     }
                 },
-            .wait = [this](std::int64_t ms) { tick += ms > 0 ? std::uint32_t(ms) : 1u; },
+            .wait =
+                [this](std::int64_t ms) {
+                    const std::int64_t step = ms > 0 ? ms : 1;
+                    waited += step;
+                    tick += std::uint32_t(step);
+                },
         });
         form = std::make_unique<Form1>();
         form->show();

@@ -1,6 +1,7 @@
 #pragma once
 // A window under test with a fake clock: waits advance the fake tick counter instead of sleeping,
 // so whole runs play instantly, and a pump hook lets a test act at a chosen frame or pause.
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
@@ -49,3 +50,14 @@ struct Harness {
     static void click(platform::CommandButton& b) { QTest::mouseClick(b.button(), Qt::LeftButton); }
     static void toggle(platform::CheckBox& c) { QTest::mouseClick(c.box(), Qt::LeftButton, {}, QPoint(8, 8)); }
 };
+
+// QTEST_MAIN for a window enlarged by QT_SCALE_FACTOR, set before the application reads it, as a
+// teacher's shell would set it.
+template <class Test>
+int runAtScale(double scale, int argc, char** argv) {
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}

@@ -171,10 +171,10 @@ void Form1::Command6_Click() { nextPressed = 1; }
 void Form1::Run(RunKind kind) {
     ResetScene();
     // runY is shared with any run nested in this one; the loops test it afresh after every frame.
-    for (runY = 600; runY >= kArrivalY; --runY)
+    for (runY = 600; runY >= 200; --runY)
         playFrame(kind, Phase::One);
     if (kind.withQ)
-        for (runY = kArrivalY; runY >= 67; --runY)
+        for (runY = 200; runY >= 67; --runY)
             playFrame(kind, Phase::Two);
     if (kind.manual)
         Command6.Enabled = false;

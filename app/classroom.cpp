@@ -1,7 +1,5 @@
 // Classroom additions that change no behaviour of the window: accessible names for a screen
 // reader, the palette as one tab stop, and the presenter remote.
-#include "classroom.h"
-
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
@@ -10,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "artwork.h"
 #include "form1.h"
 
 namespace {
@@ -20,6 +19,8 @@ namespace {
 // A held key acts once, like a held mouse button on "次": auto-repeats would skip the next pauses.
 // While a Japanese input method composes, it takes PageDown for its candidate list before the key
 // reaches any widget or this filter, so a composition is never cut short either.
+// Not a QShortcut: a shortcut that matches swallows the auto-repeats it does not act on, and they must
+// go on to the focus widget like every other key.
 class PresenterRemote : public QObject {
 public:
     PresenterRemote(QWidget* window, QPushButton* next) : QObject(window), m_window(window), m_next(next) {

@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QStyleFactory>
+#include <algorithm>
 #include <cmath>
 
+#include "colors.h"
+#include "fonts.h"
 #include "graphframe.h"
+#include "parking.h"
 #include "runtime.h"
 
 using platform::EndProgram;
@@ -16,8 +20,8 @@ using platform::WaitForEvents;
 
 namespace {
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
-std::string text(const QString& s) { return s.toStdString(); }
+QString toQt(const std::string& s) { return QString::fromStdString(s); }
+std::string toStd(const QString& s) { return s.toStdString(); }
 
 // Writes a geometry row in its own order; each value becomes a 32-bit float as it is stored.
 void place(platform::Line& line, const sim::LineRow& row) {
@@ -39,12 +43,21 @@ void place(platform::TextBox& tag, const sim::TagRow& row) {
 }
 
 // A parked line: X1, X2, Y1, Y2, in this order.
-void park(platform::Line& line, float x1, float y1, float x2, float y2) {
-    line.X1 = x1;
-    line.X2 = x2;
-    line.Y1 = y1;
-    line.Y2 = y2;
+void park(platform::Line& line, const parking::Stroke& at) {
+    line.X1 = at.x1;
+    line.X2 = at.x2;
+    line.Y1 = at.y1;
+    line.Y2 = at.y2;
 }
+
+void park(platform::TextBox& tag, const parking::Spot& at) {
+    tag.Top = at.top;
+    tag.Left = at.left;
+}
+
+// runY of the 40-minute frame, where P arrives, and that time in minutes.
+constexpr std::int16_t kArrivalY = 200;
+constexpr double kArrivalMinutes = 40;
 
 } // namespace
 
@@ -123,29 +136,20 @@ void Form1::ResetScene() {
     Shape1(0).Top = 600;
     Shape1(1).Top = 600;
     Shape3.Visible = false;
-    ParkTimeTag();
-    ParkGapTag();
+    park(Text2, parking::timeTag);
+    park(Text3, parking::gapTag);
     ParkGuides();
-    park(Line5, 488, 32, 512, 32);
-    park(Line6, 520, 32, 544, 32);
-    park(Line9, 488, 16, 512, 16);
-    park(Line10, 520, 16, 544, 16);
+    park(Line5, parking::gapBar);
+    park(Line6, parking::timeLine);
+    park(Line9, parking::traceP);
+    park(Line10, parking::traceQ);
 }
 
-// The parking positions, shared by the reset and the switches that are turned off.
 void Form1::ParkGuides() {
-    park(Line3(0), 432, 88, 456, 88);
-    park(Line4(0), 468, 88, 488, 88);
-    park(Line3(1), 425, 32, 448, 32);
-    park(Line4(1), 456, 32, 480, 32);
-}
-void Form1::ParkTimeTag() {
-    Text2.Top = 8;
-    Text2.Left = 568;
-}
-void Form1::ParkGapTag() {
-    Text3.Top = 15;
-    Text3.Left = 648;
+    park(Line3(0), parking::guidePWindow);
+    park(Line4(0), parking::guideQWindow);
+    park(Line3(1), parking::guidePGraph);
+    park(Line4(1), parking::guideQGraph);
 }
 
 void Form1::end_Click() { EndProgram(); }
@@ -168,34 +172,41 @@ void Form1::Run(RunKind kind) {
     ResetScene();
     // runY is shared with any run nested in this one; the loops test it afresh after every frame.
     for (runY = 600; runY >= 200; --runY)
-        PhaseOneFrame(kind);
+        playFrame(kind, Phase::One);
     if (kind.withQ)
         for (runY = 200; runY >= 67; --runY)
-            PhaseTwoFrame(kind);
+            playFrame(kind, Phase::Two);
     if (kind.manual)
         Command6.Enabled = false;
 }
 
-void Form1::PhaseOneFrame(RunKind kind) {
-    Shape1(0).Top = runY;
-    const QString t = text(sim::TimeText(runY));
+// One frame of any run. P walks in phase one, Q in both phases of the runs with Q; the gap overlays
+// follow only while both walk. What a walker that stands still owns is not written at all.
+void Form1::playFrame(RunKind kind, Phase phase) {
+    const bool movesP = phase == Phase::One;
+    const bool movesQ = kind.withQ;
+    const bool gap = movesP && movesQ;
+    if (movesP)
+        Shape1(0).Top = runY;
+    const QString t = toQt(sim::TimeText(runY));
     Text1.Text = t;
-    if (kind.withQ) {
+    if (movesQ)
         Shape1(1).Top = float(sim::QTop(runY));
-        if (Check5.Value == 1)
-            place(Line10, sim::traceQ(runY));
-    }
-    if (Check5.Value == 1)
+    if (movesQ && Check5.Value == 1)
+        place(Line10, sim::traceQ(runY));
+    if (movesP && Check5.Value == 1)
         place(Line9, sim::traceP(runY));
     if (Check1.Value == 1) {
-        place(Line3(0), sim::guidePWindow(runY, Shape1(0).Left));
-        place(Line3(1), sim::guidePGraph(runY));
-        if (kind.withQ) {
+        if (movesP) {
+            place(Line3(0), sim::guidePWindow(runY, Shape1(0).Left));
+            place(Line3(1), sim::guidePGraph(runY));
+        }
+        if (movesQ) {
             place(Line4(0), sim::guideQWindow(runY, Shape1(1).Left));
             place(Line4(1), sim::guideQGraph(runY));
         }
     }
-    if (kind.withQ && Check2.Value == 1)
+    if (gap && Check2.Value == 1)
         place(Line5, sim::gapBar(runY));
     if (Check3.Value == 1)
         place(Line6, sim::timeLine(runY));
@@ -203,40 +214,19 @@ void Form1::PhaseOneFrame(RunKind kind) {
         Text2.Text = t;
         place(Text2, sim::timeTag(runY));
     }
-    if (kind.withQ && Check6.Value == 1) {
-        Text3.Text = text(sim::GapText(text(t)));
+    if (gap && Check6.Value == 1) {
+        Text3.Text = toQt(sim::GapText(toStd(t)));
         place(Text3, sim::gapTag(runY));
     }
     FrameDelay(ReadDelay());
     if (kind.manual)
-        PauseTest(t, true);
+        PauseTest(t, phase == Phase::One);
 }
 
-void Form1::PhaseTwoFrame(RunKind kind) {
-    const QString t = text(sim::TimeText(runY));
-    Text1.Text = t;
-    Shape1(1).Top = float(sim::QTop(runY));
-    if (Check5.Value == 1)
-        place(Line10, sim::traceQ(runY));
-    if (Check1.Value == 1) {
-        place(Line4(0), sim::guideQWindow(runY, Shape1(1).Left));
-        place(Line4(1), sim::guideQGraph(runY));
-    }
-    if (Check3.Value == 1)
-        place(Line6, sim::timeLine(runY));
-    if (Check4.Value == 1) {
-        Text2.Text = t;
-        place(Text2, sim::timeTag(runY));
-    }
-    FrameDelay(ReadDelay());
-    if (kind.manual)
-        PauseTest(t, false);
-}
-
-std::int32_t Form1::ReadDelay() const { return sim::DelayFromText(text(Combo1.Text())); }
+std::int32_t Form1::ReadDelay() const { return sim::DelayFromText(toStd(Combo1.Text())); }
 
 void Form1::PauseTest(const QString& t, bool phaseOne) {
-    const double v = sim::TextToNumber(text(t));
+    const double v = sim::TextToNumber(toStd(t));
     if (v / 5 == std::floor(v / 5) && !(phaseOne && v == 40))
         Pause();
 }
@@ -271,23 +261,37 @@ void Form1::FrameDelay(std::int32_t delay) {
 }
 
 // ---- Overlay switches
+// Off, the overlay parks. On, nothing shows while the walker it follows is on the start line;
+// otherwise the rules on the shown time apply and the overlay is placed by the row the runs use.
+
+bool Form1::onStartLine(int walker) const { return Shape1(walker).Top == 600; }
+
+// Text1 as it stands: the frame on screen, or whatever the user typed into it.
+double Form1::shownTime() const { return sim::TextToNumber(toStd(Text1.Text())); }
+
+// Reading 40: after a run of P alone runY is one step past the 40.0 frame; go back onto it.
+void Form1::backToArrival(double shown) {
+    if (shown == kArrivalMinutes)
+        runY = kArrivalY;
+}
+
+// From 40 on, the gap and P's guide stay where P arrived, as phase two leaves them.
+std::int16_t Form1::frozenAtArrival(double shown) const { return shown >= kArrivalMinutes ? kArrivalY : runY; }
 
 void Form1::Check1_Click() {
     if (Check1.Value == 0) {
         ParkGuides();
         return;
     }
-    const double shown = sim::TextToNumber(text(Text1.Text()));
-    if (Shape1(0).Top != 600) {
-        if (shown == 40)
-            runY = 200;
-        const std::int16_t at = shown >= 40 ? std::int16_t(200) : runY; // P's arrival point
+    const double shown = shownTime();
+    if (!onStartLine(0)) {
+        backToArrival(shown);
+        const std::int16_t at = frozenAtArrival(shown);
         place(Line3(0), sim::guidePWindow(at, Shape1(0).Left));
         place(Line3(1), sim::guidePGraph(at));
     }
-    if (Shape1(1).Top != 600) {
-        if (shown == 40)
-            runY = 200;
+    if (!onStartLine(1)) {
+        backToArrival(shown);
         place(Line4(0), sim::guideQWindow(runY, Shape1(1).Left));
         place(Line4(1), sim::guideQGraph(runY));
     }
@@ -295,57 +299,49 @@ void Form1::Check1_Click() {
 
 void Form1::Check2_Click() {
     if (Check2.Value == 0) {
-        park(Line5, 488, 32, 512, 32);
+        park(Line5, parking::gapBar);
         return;
     }
-    if (Shape1(1).Top == 600)
+    if (onStartLine(1))
         return;
-    const double shown = sim::TextToNumber(text(Text1.Text()));
-    place(Line5, sim::gapBar(shown >= 40 ? std::int16_t(200) : runY)); // frozen at 40 minutes
+    place(Line5, sim::gapBar(frozenAtArrival(shownTime())));
 }
 
 void Form1::Check3_Click() {
     if (Check3.Value == 0) {
-        park(Line6, 520, 32, 544, 32);
+        park(Line6, parking::timeLine);
         return;
     }
-    if (Shape1(0).Top == 600)
+    if (onStartLine(0))
         return;
-    if (sim::TextToNumber(text(Text1.Text())) == 40)
-        runY = 200;
+    backToArrival(shownTime());
     place(Line6, sim::timeLine(runY));
 }
 
 void Form1::Check4_Click() {
     if (Check4.Value == 0) {
-        ParkTimeTag();
+        park(Text2, parking::timeTag);
         Text2.Text = QStringLiteral("0.0");
         return;
     }
-    if (Shape1(0).Top == 600)
+    if (onStartLine(0))
         return;
-    if (sim::TextToNumber(text(Text1.Text())) == 40)
-        runY = 200;
+    backToArrival(shownTime());
     Text2.Text = Text1.Text();
     place(Text2, sim::timeTag(runY));
 }
 
 void Form1::Check6_Click() {
     if (Check6.Value == 0) {
-        ParkGapTag();
+        park(Text3, parking::gapTag);
         Text3.Text = QStringLiteral("000");
         return;
     }
-    if (Shape1(1).Top == 600)
+    if (onStartLine(1))
         return;
-    const double shown = sim::TextToNumber(text(Text1.Text()));
-    if (shown >= 40) {
-        Text3.Text = text(sim::NumberToText(800));
-        place(Text3, sim::gapTag(200));
-    } else {
-        Text3.Text = text(sim::NumberToText(20 * shown));
-        place(Text3, sim::gapTag(runY));
-    }
+    const double shown = shownTime();
+    Text3.Text = toQt(sim::NumberToText(20 * std::min(shown, kArrivalMinutes))); // 800 from 40 on
+    place(Text3, sim::gapTag(frozenAtArrival(shown)));
 }
 
 // ---- Pen

@@ -3,13 +3,12 @@
 // in the order the containers need. The handlers in form1.cpp follow the steps of the behaviour.
 #include <cstdint>
 
+#include "artwork.h"
 #include "container.h"
 #include "controlarray.h"
 #include "elements.h"
 #include "widgets.h"
 #include "walk.h"
-
-QImage Landscape(); // the 120 x 71 picture of Image1
 
 class Form1 : public platform::Container {
     Q_OBJECT
@@ -163,15 +162,19 @@ private:
         bool withQ;  // phase two, Q's marker, trace, guide and the gap overlays
         bool manual; // pauses, and "次" disabled at the end
     };
+    enum class Phase { One, Two };
+    // The parking places of the guides, in the order the reset and Check1 write them.
     void ParkGuides();
-    void ParkTimeTag();
-    void ParkGapTag();
     void Run(RunKind kind);
-    void PhaseOneFrame(RunKind kind);
-    void PhaseTwoFrame(RunKind kind);
+    void playFrame(RunKind kind, Phase phase);
     void PauseTest(const QString& t, bool phaseOne);
     void Pause();
     std::int32_t ReadDelay() const;
+    // What the switches read and the rules they apply to the shown time.
+    bool onStartLine(int walker) const;
+    double shownTime() const;
+    void backToArrival(double shown);
+    std::int16_t frozenAtArrival(double shown) const;
     void wireHandlers();
     void setFocusOrder();
     void setUpClassroom(); // classroom.cpp

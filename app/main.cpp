@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "form1.h"
-#include "runtime.h"
 
 namespace {
 // Under a plain "C" locale the window's legacy title property would carry the Japanese caption as

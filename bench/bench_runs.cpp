@@ -15,6 +15,7 @@
 
 #include "form1.h"
 #include "realwindow.h"
+#include "colors.h"
 #include "runtime.h"
 
 namespace {

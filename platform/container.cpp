@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "runtime.h"
+#include "colors.h"
 
 namespace platform {
 
@@ -240,6 +240,8 @@ PictureBox::PictureBox(QWidget* parent, const Design& d)
 
 void PictureBox::paintEvent(QPaintEvent*) {
     // The classic 3-D sunken edge: dark grey and black above and left, white and light grey below and right.
+    // Not qDrawWinPanel: it draws the same at scale 1, but under a scale factor it draws each shade one
+    // device pixel thin, where this edge grows with the window.
     QPainter p(this);
     const int w = width(), h = height();
     p.setPen(QColor(160, 160, 160));

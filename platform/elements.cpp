@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "container.h"
-#include "runtime.h"
+#include "colors.h"
+#include "fonts.h"
 
 namespace platform {
 

@@ -53,6 +53,12 @@ protected:
         apply();
         invalidate(before);
     }
+    // Stores a new value; an unchanged value repaints nothing.
+    template <class T>
+    void set(T& field, T v) {
+        if (field != v)
+            change([&] { field = v; });
+    }
     void invalidate(const QRegion& before);
 
 private:
@@ -100,11 +106,6 @@ public:
     void paint(QPainter& p, const QRectF& area) const override;
 
 private:
-    template <class T>
-    void set(T& field, T v) {
-        if (field != v)
-            change([&] { field = v; });
-    }
     // The stretch of the line, as parameters 0..1 from (X1, Y1), whose stroke can reach r; false if none.
     bool stretchOver(const QRectF& r, qreal& t0, qreal& t1) const;
     float m_x1, m_y1, m_x2, m_y2;
@@ -149,11 +150,6 @@ public:
     void paint(QPainter& p, const QRectF& area) const override;
 
 private:
-    template <class T>
-    void set(T& field, T v) {
-        if (field != v)
-            change([&] { field = v; });
-    }
     float m_left, m_top, m_width, m_height;
     ShapeKind m_kind;
     bool m_filled;
@@ -196,11 +192,6 @@ public:
     bool blocksMouse() const override { return true; }
 
 private:
-    template <class T>
-    void set(T& field, T v) {
-        if (field != v)
-            change([&] { field = v; });
-    }
     void autoSize();
     float m_left, m_top, m_width = 0, m_height = 0;
     QString m_caption;

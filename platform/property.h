@@ -4,22 +4,34 @@
 
 namespace platform {
 
-template <class Owner, class T, T (Owner::*Get)() const, void (Owner::*Set)(T)>
-class Property {
+// A property only the user changes: it has no setter, so writing it does not compile.
+template <class Owner, class T, T (Owner::*Get)() const>
+class ReadOnlyProperty {
 public:
-    explicit Property(Owner* owner) : m_owner(owner) {}
-    Property(const Property&) = delete;
+    explicit ReadOnlyProperty(Owner* owner) : m_owner(owner) {}
+    ReadOnlyProperty(const ReadOnlyProperty&) = delete;
+    ReadOnlyProperty& operator=(const ReadOnlyProperty&) = delete;
 
-    Property& operator=(T value) {
-        (m_owner->*Set)(value);
-        return *this;
-    }
-    Property& operator=(const Property& other) { return *this = T(other); }
     operator T() const { return (m_owner->*Get)(); }
     T operator()() const { return (m_owner->*Get)(); }
 
+protected:
+    Owner* owner() const { return m_owner; }
+
 private:
     Owner* m_owner;
+};
+
+template <class Owner, class T, T (Owner::*Get)() const, void (Owner::*Set)(T)>
+class Property : public ReadOnlyProperty<Owner, T, Get> {
+public:
+    using ReadOnlyProperty<Owner, T, Get>::ReadOnlyProperty;
+
+    Property& operator=(T value) {
+        (this->owner()->*Set)(value);
+        return *this;
+    }
+    Property& operator=(const Property& other) { return *this = T(other); }
 };
 
 } // namespace platform

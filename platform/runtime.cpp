@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <unistd.h>
@@ -16,8 +16,6 @@ namespace platform {
 namespace {
 RuntimeHooks g_hooks;
 }
-
-const char* const kLayoutFace = "ＭＳ Ｐゴシック";
 
 void setRuntimeHooks(RuntimeHooks hooks) { g_hooks = std::move(hooks); }
 const RuntimeHooks& runtimeHooks() { return g_hooks; }
@@ -63,31 +61,6 @@ void EndProgram() {
 #endif
     // Unwinding nested event loops would let suspended handlers resume; leave at once instead.
     ::_exit(0);
-}
-
-QColor vbColor(std::uint32_t bgr) {
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
-
-QColor PaletteColor(int index) {
-    static const std::uint32_t palette[16] = {
-        0x00000000, 0x00800000, 0x00008000, 0x00808000, 0x00000080, 0x00800080, 0x00008080, 0x00C0C0C0,
-        0x00808080, 0x00FF0000, 0x0000FF00, 0x00FFFF00, 0x000000FF, 0x00FF00FF, 0x0000FFFF, 0x00FFFFFF,
-    };
-    return vbColor(palette[index & 15]);
-}
-
-int pointsToPixels(double pt) { return int(std::lround(pt * 96.0 / 72.0)); }
-
-QFont layoutFont(double pt, bool bold) {
-    QFont f(QString::fromUtf8(kLayoutFace));
-    f.setPixelSize(pointsToPixels(pt));
-    f.setWeight(bold ? QFont::Bold : QFont::Normal);
-    return f;
-}
-
-void registerFontSubstitutes() {
-    QFont::insertSubstitution(QString::fromUtf8(kLayoutFace), QStringLiteral("IPAPGothic"));
 }
 
 } // namespace platform

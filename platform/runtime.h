@@ -1,8 +1,5 @@
 #pragma once
-// The run-time operations the handlers call: the event pump, the tick counter, the exit,
-// and the colour and font conventions of the layout.
-#include <QColor>
-#include <QFont>
+// The run-time operations the handlers call: the event pump, the tick counter and the exit.
 #include <cstdint>
 #include <functional>
 
@@ -30,18 +27,5 @@ struct RuntimeHooks {
 };
 void setRuntimeHooks(RuntimeHooks hooks);
 const RuntimeHooks& runtimeHooks();
-
-// &H00BBGGRR& as the layout writes colours.
-QColor vbColor(std::uint32_t bgr);
-// The 16-colour palette, index 0..15.
-QColor PaletteColor(int index);
-
-// The layout's face at a size in points, set in pixels (round(pt * 96 / 72)) so that it is the same
-// on every screen.
-QFont layoutFont(double pt, bool bold = false);
-int pointsToPixels(double pt);
-// Makes "ＭＳ Ｐゴシック" resolve to IPAPGothic; call once before any control is made.
-void registerFontSubstitutes();
-extern const char* const kLayoutFace;
 
 } // namespace platform

@@ -5,7 +5,8 @@
 #include <QStyleOptionButton>
 #include <cmath>
 
-#include "runtime.h"
+#include "colors.h"
+#include "fonts.h"
 
 namespace platform {
 

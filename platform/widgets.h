@@ -63,7 +63,7 @@ class CheckBox : public Placed {
 public:
     CheckBox(QWidget* parent, const CheckDesign& d);
     int value() const;
-    Property<CheckBox, int, &CheckBox::value, nullptr> Value{this}; // set only by the user
+    ReadOnlyProperty<CheckBox, int, &CheckBox::value> Value{this}; // set only by the user
     std::function<void()> Click;
     QCheckBox* box() const { return m_box; }
 

@@ -40,7 +40,7 @@ if [ "$mode" = run ]; then
     # Each pause shows P's marker at Top 600 - 10 x minutes; "次" goes on to the next one.
     for minutes in 5 10 15 20 25 30; do
         top=$((600 - 10 * minutes))
-        pw_expect_pixels 30 "pause at $minutes.0" 169,$((top - 2))=224,224,224 169,$((top + 6))=255,255,0 ||
+        pw_expect_pixels 30 "pause at $minutes.0" 169,$((top - 2))="$PW_STRIP" 169,$((top + 6))="$PW_YELLOW" ||
             pw_fail "the run did not stop at $minutes.0"
         [ "$minutes" -lt 30 ] && pw_click 84 524
     done

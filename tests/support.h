@@ -1,6 +1,7 @@
 #pragma once
 // A window under test with a fake clock: waits advance the fake tick counter instead of sleeping,
 // so whole runs play instantly, and a pump hook lets a test act at a chosen frame or pause.
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +15,7 @@ struct Harness {
     std::unique_ptr<Form1> form;
     std::uint32_t tick = 0;
     int pumps = 0;
+    std::int64_t waited = 0; // every wait of the fake clock, summed, in milliseconds
     // Called on every PumpEvents; return nothing, act on the form (press "次", tick a box...).
     std::function<void(Form1&)> onPump;
 
@@ -28,7 +30,12 @@ struct Harness {
                         hook(*form);
                     }
                 },
-            .wait = [this](std::int64_t ms) { tick += ms > 0 ? std::uint32_t(ms) : 1u; },
+            .wait =
+                [this](std::int64_t ms) {
+                    const std::int64_t step = ms > 0 ? ms : 1;
+                    waited += step;
+                    tick += std::uint32_t(step);
+                },
         });
         form = std::make_unique<Form1>();
         form->show();
@@ -43,3 +50,14 @@ struct Harness {
     static void click(platform::CommandButton& b) { QTest::mouseClick(b.button(), Qt::LeftButton); }
     static void toggle(platform::CheckBox& c) { QTest::mouseClick(c.box(), Qt::LeftButton, {}, QPoint(8, 8)); }
 };
+
+// QTEST_MAIN for a window enlarged by QT_SCALE_FACTOR, set before the application reads it, as a
+// teacher's shell would set it.
+template <class Test>
+int runAtScale(double scale, int argc, char** argv) {
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}

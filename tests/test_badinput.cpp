@@ -11,33 +11,6 @@
 
 namespace {
 
-// The harness with every wait of the fake clock summed, in milliseconds.
-struct Clocked {
-    Harness h;
-    std::int64_t waited = 0;
-
-    Clocked() {
-        platform::setRuntimeHooks({
-            .tick = [this] { return h.tick; },
-            .onPump =
-                [this] {
-                    ++h.pumps;
-                    if (h.onPump) {
-                        auto hook = h.onPump;
-                        hook(*h.form);
-                    }
-                },
-            .wait =
-                [this](std::int64_t ms) {
-                    const std::int64_t step = ms > 0 ? ms : 1;
-                    waited += step;
-                    h.tick += std::uint32_t(step);
-                },
-        });
-    }
-    Form1& form() { return *h.form; }
-};
-
 // Replaces a line edit's text the way a user does: select everything, then type. Full-width text
 // comes from an input method, which commits it whole; so do the long texts, as a paste would.
 void type(QLineEdit* edit, const QString& text) {
@@ -105,15 +78,15 @@ private slots:
     void delayTexts() {
         QFETCH(QString, text);
         QFETCH(qint64, delay);
-        Clocked c;
-        Form1& f = c.form();
+        Harness h;
+        Form1& f = *h.form;
         type(f.Combo1.combo()->lineEdit(), text);
         QCOMPARE(f.Combo1.Text(), text);
         Harness::click(f.Command1);
         QCOMPARE(f.runY, std::int16_t(199));
         QCOMPARE(f.Text1.Text(), QStringLiteral(" 40.0"));
-        QCOMPARE(c.waited, 401 * delay);
-        QCOMPARE(c.h.pumps, delay > 0 ? 802 : 0); // no pass at all without a wait
+        QCOMPARE(h.waited, 401 * delay);
+        QCOMPARE(h.pumps, delay > 0 ? 802 : 0); // no pass at all without a wait
     }
 
     // After a P-and-Q run (runY 66) each switch reads whatever stands in Text1.
@@ -147,8 +120,8 @@ private slots:
     }
     void typedTimeText() {
         QFETCH(QString, text);
-        Clocked c;
-        Form1& f = c.form();
+        Harness h;
+        Form1& f = *h.form;
         f.Combo1.Text = QStringLiteral("0");
         Harness::click(f.Command2);
         QCOMPARE(f.runY, std::int16_t(66));
@@ -174,8 +147,8 @@ private slots:
     // every run started has finished and a new run plays as from rest.
     void clickStorm() {
         constexpr int kClicks = 480; // 20 rounds of every target
-        Clocked c;
-        Form1& f = c.form();
+        Harness h;
+        Form1& f = *h.form;
         f.Combo1.Text = QStringLiteral("1");
         std::vector<QAbstractButton*> targets{f.Command1.button(), f.Command2.button(), f.Command3.button(),
                                               f.Command4.button(), f.Command5.button(), f.Command6.button()};
@@ -193,7 +166,7 @@ private slots:
         }
         int clicks = 0, idle = 0;
         std::int16_t lastY = 0;
-        c.h.onPump = [&](Form1& form) {
+        h.onPump = [&](Form1& form) {
             if (clicks < kClicks) {
                 const int n = clicks++; // counted first: a run button's click pumps again inside
                 QAbstractButton* t = targets[std::size_t(n) % targets.size()];
@@ -213,7 +186,7 @@ private slots:
                 Harness::click(form.Command3);
         };
         Harness::click(f.Command5);
-        c.h.onPump = nullptr;
+        h.onPump = nullptr;
         ++started, ++finished; // the first run, started by the test itself
         QCOMPARE(clicks, kClicks);
         QVERIFY2(started > kClicks / 8, qPrintable(QString::number(started)));
@@ -233,14 +206,14 @@ private slots:
     // The right button in a run nested in another wipes the drawing and resets under both; the
     // inner run plays on to 40.0, then the outer one finds its phase one over and plays phase two.
     void rightClickInNestedRun() {
-        Clocked c;
-        Form1& f = c.form();
+        Harness h;
+        Form1& f = *h.form;
         f.Combo1.Text = QStringLiteral("1");
         QWidget* g = f.gamen.client();
         int pumps = 0;
         bool inner = false, wiped = false;
         std::int16_t yAtWipe = 0;
-        c.h.onPump = [&](Form1& form) {
+        h.onPump = [&](Form1& form) {
             ++pumps;
             if (pumps == 100) { // outer P-and-Q run at about 5 minutes
                 inner = true;
@@ -260,7 +233,7 @@ private slots:
             }
         };
         Harness::click(f.Command2);
-        c.h.onPump = nullptr;
+        h.onPump = nullptr;
         QVERIFY(wiped);
         QCOMPARE(yAtWipe, std::int16_t(500));
         QVERIFY(f.gamen->surface().pixelColor(330, 315) == QColor(255, 255, 255));

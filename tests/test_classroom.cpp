@@ -1,4 +1,5 @@
 // What a screen reader hears, where Tab goes, and the presenter clicker's PageDown.
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -335,6 +336,37 @@ private slots:
         QCOMPARE(after, typed);
         if (key == Qt::Key_PageDown)
             QCOMPARE(probe.pageDowns, 1);
+    }
+
+    // The speed's drop-down is a window of its own: PageDown there is the list's, even at a stop.
+    void pageDownInTheDropDown() {
+        Harness h;
+        QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
+        QSignalSpy clicks(h.form->Command6.button(), &QPushButton::clicked);
+        KeyProbe probe;
+        bool shown = false;
+        int clicksAtKey = -1;
+        const StopsPlayed played = playStops(h, h.form->Command5, [&](Form1& f, const QString& t) {
+            if (t != " 5.0") {
+                Harness::click(f.Command6);
+                return;
+            }
+            QComboBox* combo = f.Combo1.combo();
+            combo->showPopup();
+            QWidget* list = combo->view();
+            if (!list->isVisible()) // Qt opens no drop-down for an empty list
+                list->window()->show();
+            shown = list->isVisible() && QApplication::activePopupWidget() == list->window();
+            list->installEventFilter(&probe);
+            QTest::keyClick(list, Qt::Key_PageDown);
+            list->removeEventFilter(&probe);
+            clicksAtKey = int(clicks.count());
+            combo->hidePopup();
+        });
+        QVERIFY(shown);
+        QCOMPARE(clicksAtKey, 0);
+        QCOMPARE(probe.pageDowns, 1);
+        QCOMPARE(played.stuck, QStringList{" 5.0"});
     }
 
     void pageDownWithoutNext_data() {

@@ -6,7 +6,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "runtime.h"
+#include "fonts.h"
+#include "parking.h"
 #include "support.h"
 
 namespace {
@@ -436,14 +437,16 @@ private slots:
         const QColor olive = rgb(128, 128, 0), blue = rgb(0, 0, 255);
         LINE_ROW(Line2) << Window << QLineF(192, 200, 192, 600) << kBlack << 1 << LS::Dash;
         LINE_ROW(Line1) << Window << QLineF(256, 600, 136, 600) << kRed << 5 << LS::Solid;
-        LINE_ROW(Line3(0)) << Window << QLineF(432, 88, 456, 88) << olive << 3 << LS::Solid;
-        LINE_ROW(Line4(0)) << Window << QLineF(468, 88, 488, 88) << blue << 3 << LS::Solid;
-        LINE_ROW(Line3(1)) << InGamen << QLineF(425, 32, 448, 32) << olive << 3 << LS::Solid;
-        LINE_ROW(Line4(1)) << InGamen << QLineF(456, 32, 480, 32) << blue << 3 << LS::Solid;
-        LINE_ROW(Line5) << InGamen << QLineF(488, 32, 512, 32) << kRed << 3 << LS::Solid;
-        LINE_ROW(Line6) << InGamen << QLineF(520, 32, 544, 32) << rgb(0, 192, 0) << 3 << LS::Solid;
-        LINE_ROW(Line9) << InGamen << QLineF(488, 16, 512, 16) << kBlack << 3 << LS::Solid;
-        LINE_ROW(Line10) << InGamen << QLineF(520, 16, 544, 16) << kBlack << 3 << LS::Solid;
+        // The overlays rest at their parking places.
+        const auto parked = [](const parking::Stroke& s) { return QLineF(s.x1, s.y1, s.x2, s.y2); };
+        LINE_ROW(Line3(0)) << Window << parked(parking::guidePWindow) << olive << 3 << LS::Solid;
+        LINE_ROW(Line4(0)) << Window << parked(parking::guideQWindow) << blue << 3 << LS::Solid;
+        LINE_ROW(Line3(1)) << InGamen << parked(parking::guidePGraph) << olive << 3 << LS::Solid;
+        LINE_ROW(Line4(1)) << InGamen << parked(parking::guideQGraph) << blue << 3 << LS::Solid;
+        LINE_ROW(Line5) << InGamen << parked(parking::gapBar) << kRed << 3 << LS::Solid;
+        LINE_ROW(Line6) << InGamen << parked(parking::timeLine) << rgb(0, 192, 0) << 3 << LS::Solid;
+        LINE_ROW(Line9) << InGamen << parked(parking::traceP) << kBlack << 3 << LS::Solid;
+        LINE_ROW(Line10) << InGamen << parked(parking::traceQ) << kBlack << 3 << LS::Solid;
     }
     void lines() {
         QFETCH(LineOf, line);

@@ -121,13 +121,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    // Before the application reads it, as a teacher's shell would set it.
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(kScale));
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    PenScale test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return runAtScale<PenScale>(kScale, argc, argv); }
 
 #include "test_penscale.moc"

@@ -5,6 +5,7 @@
 #include <climits>
 #include <vector>
 
+#include "parking.h"
 #include "support.h"
 
 namespace {
@@ -49,9 +50,13 @@ Scene scene(Form1& f) {
 }
 
 // Parking places of the overlays.
-const Seg kParkedGuidePW{432, 88, 456, 88}, kParkedGuideQW{468, 88, 488, 88},
-    kParkedGuidePG{425, 32, 448, 32}, kParkedGuideQG{456, 32, 480, 32}, kParkedGap{488, 32, 512, 32},
-    kParkedTimeLine{520, 32, 544, 32}, kParkedTraceP{488, 16, 512, 16}, kParkedTraceQ{520, 16, 544, 16};
+constexpr Seg parkedAt(const parking::Stroke& s) {
+    return {s.x1, s.y1, s.x2, s.y2};
+}
+const Seg kParkedGuidePW = parkedAt(parking::guidePWindow), kParkedGuideQW = parkedAt(parking::guideQWindow),
+          kParkedGuidePG = parkedAt(parking::guidePGraph), kParkedGuideQG = parkedAt(parking::guideQGraph),
+          kParkedGap = parkedAt(parking::gapBar), kParkedTimeLine = parkedAt(parking::timeLine),
+          kParkedTraceP = parkedAt(parking::traceP), kParkedTraceQ = parkedAt(parking::traceQ);
 
 // The time text of n tenths of a minute.
 QString minutes(int n) {
@@ -323,7 +328,7 @@ private slots:
         const Scene rest = scene(s.f);
         QCOMPARE(rest.traceP, kParkedTraceP);
         QCOMPARE(rest.gap, kParkedGap);
-        QCOMPARE(rest.gapTag.top, 15.f);
+        QCOMPARE(rest.gapTag.top, parking::gapTag.top);
 
         std::vector<Scene> at;
         s.atStop = [&](Form1& f, const QString&) {
@@ -444,8 +449,9 @@ private slots:
         QCOMPARE(r.guideQG, kParkedGuideQG);
         QCOMPARE(r.gap, kParkedGap);
         QCOMPARE(r.timeLine, kParkedTimeLine);
-        QCOMPARE(r.timeTag, (Tag{" 10.0", 8, 568})); // parked tags keep their last text
-        QCOMPARE(r.gapTag, (Tag{" 200", 15, 648}));
+        // Parked tags keep their last text.
+        QCOMPARE(r.timeTag, (Tag{" 10.0", parking::timeTag.top, parking::timeTag.left}));
+        QCOMPARE(r.gapTag, (Tag{" 200", parking::gapTag.top, parking::gapTag.left}));
 
         // The reset ended the pause: the run goes on at 10.1 and stops again from 15.0 on.
         QCOMPARE(s.stops, texts({50, 100, 150, 200, 250, 300, 350, 400, 450, 500}));
@@ -494,8 +500,8 @@ private slots:
             QCOMPARE(sc.guidePW, kParkedGuidePW);
             QCOMPARE(sc.guidePG, kParkedGuidePG);
             QCOMPARE(sc.gap, kParkedGap);
-            QCOMPARE(sc.gapTag.top, 15.f);
-            QCOMPARE(sc.gapTag.left, 648.f);
+            QCOMPARE(sc.gapTag.top, parking::gapTag.top);
+            QCOMPARE(sc.gapTag.left, parking::gapTag.left);
         }
         const Scene& end = after.back();
         QCOMPARE(end.time, QStringLiteral(" 53.3"));

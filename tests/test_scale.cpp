@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "fonts.h"
 #include "support.h"
 
 namespace {
@@ -198,13 +199,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    // Set before the application reads it, as a teacher's shell would.
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(kScale));
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    Scale test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return runAtScale<Scale>(kScale, argc, argv); }
 
 #include "test_scale.moc"

@@ -7,7 +7,8 @@
 #include <QRadioButton>
 #include <QStyleOptionButton>
 
-#include "runtime.h"
+#include "fonts.h"
+#include "parking.h"
 #include "support.h"
 
 namespace {
@@ -17,6 +18,11 @@ using LineOf = platform::Line& (*)(Form1&);
 
 const QColor kStroke(255, 0, 0);
 constexpr QPoint kStrokeAt(645, 280); // gamen pixels, inside the graph
+
+// A tag's parking place as its widget's position.
+QPoint at(const parking::Spot& s) {
+    return QPoint(int(s.left), int(s.top));
+}
 
 } // namespace
 
@@ -227,22 +233,22 @@ private slots:
         struct Parked {
             const char* name;
             LineOf line;
-            float x1, y1, x2, y2;
+            parking::Stroke at;
         };
-        static const Parked parked[] = {
-            {"Line3(0)", [](Form1& f) -> platform::Line& { return f.Line3(0); }, 432, 88, 456, 88},
-            {"Line4(0)", [](Form1& f) -> platform::Line& { return f.Line4(0); }, 468, 88, 488, 88},
-            {"Line3(1)", [](Form1& f) -> platform::Line& { return f.Line3(1); }, 425, 32, 448, 32},
-            {"Line4(1)", [](Form1& f) -> platform::Line& { return f.Line4(1); }, 456, 32, 480, 32},
-            {"Line5", [](Form1& f) -> platform::Line& { return f.Line5; }, 488, 32, 512, 32},
-            {"Line6", [](Form1& f) -> platform::Line& { return f.Line6; }, 520, 32, 544, 32},
-            {"Line9", [](Form1& f) -> platform::Line& { return f.Line9; }, 488, 16, 512, 16},
-            {"Line10", [](Form1& f) -> platform::Line& { return f.Line10; }, 520, 16, 544, 16},
+        static const Parked lines[] = {
+            {"Line3(0)", [](Form1& f) -> platform::Line& { return f.Line3(0); }, parking::guidePWindow},
+            {"Line4(0)", [](Form1& f) -> platform::Line& { return f.Line4(0); }, parking::guideQWindow},
+            {"Line3(1)", [](Form1& f) -> platform::Line& { return f.Line3(1); }, parking::guidePGraph},
+            {"Line4(1)", [](Form1& f) -> platform::Line& { return f.Line4(1); }, parking::guideQGraph},
+            {"Line5", [](Form1& f) -> platform::Line& { return f.Line5; }, parking::gapBar},
+            {"Line6", [](Form1& f) -> platform::Line& { return f.Line6; }, parking::timeLine},
+            {"Line9", [](Form1& f) -> platform::Line& { return f.Line9; }, parking::traceP},
+            {"Line10", [](Form1& f) -> platform::Line& { return f.Line10; }, parking::traceQ},
         };
         for (bool afterRun : {false, true})
-            for (const Parked& p : parked)
+            for (const Parked& p : lines)
                 QTest::addRow("%s %s", afterRun ? "after run" : "start-up", p.name)
-                    << afterRun << p.line << p.x1 << p.y1 << p.x2 << p.y2;
+                    << afterRun << p.line << p.at.x1 << p.at.y1 << p.at.x2 << p.at.y2;
     }
     void parkedLines() {
         QFETCH(bool, afterRun);
@@ -271,17 +277,17 @@ private slots:
         QTest::addRow("Q's marker top")
             << Probe([](Form1& f) { return QVariant(float(f.Shape1(1).Top)); }) << QVariant(600.0f);
         QTest::addRow("Text2 top") << Probe([](Form1& f) { return QVariant(float(f.Text2.Top)); })
-                                   << QVariant(8.0f);
+                                   << QVariant(parking::timeTag.top);
         QTest::addRow("Text2 left") << Probe([](Form1& f) { return QVariant(float(f.Text2.Left)); })
-                                    << QVariant(568.0f);
+                                    << QVariant(parking::timeTag.left);
         QTest::addRow("Text3 top") << Probe([](Form1& f) { return QVariant(float(f.Text3.Top)); })
-                                   << QVariant(15.0f);
+                                   << QVariant(parking::gapTag.top);
         QTest::addRow("Text3 left") << Probe([](Form1& f) { return QVariant(float(f.Text3.Left)); })
-                                    << QVariant(648.0f);
+                                    << QVariant(parking::gapTag.left);
         QTest::addRow("Text2 widget")
-            << Probe([](Form1& f) { return QVariant(f.Text2.widget()->pos()); }) << QVariant(QPoint(568, 8));
+            << Probe([](Form1& f) { return QVariant(f.Text2.widget()->pos()); }) << QVariant(at(parking::timeTag));
         QTest::addRow("Text3 widget")
-            << Probe([](Form1& f) { return QVariant(f.Text3.widget()->pos()); }) << QVariant(QPoint(648, 15));
+            << Probe([](Form1& f) { return QVariant(f.Text3.widget()->pos()); }) << QVariant(at(parking::gapTag));
         QTest::addRow("eraser cursor")
             << Probe([](Form1& f) { return QVariant(bool(f.Shape3.Visible)); }) << QVariant(false);
         QTest::addRow("Option1(0)") << Probe([](Form1& f) { return QVariant(bool(f.Option1(0).Value)); })
@@ -348,8 +354,8 @@ private slots:
         QCOMPARE(f.Text3.Text(), QStringLiteral(" 800"));
         Harness::toggle(f.Check6);
         QCOMPARE(f.Text3.Text(), QStringLiteral("000"));
-        QCOMPARE(float(f.Text2.Top), 8.0f);
-        QCOMPARE(float(f.Text3.Top), 15.0f);
+        QCOMPARE(float(f.Text2.Top), parking::timeTag.top);
+        QCOMPARE(float(f.Text3.Top), parking::gapTag.top);
     }
 
     // With both markers on the start line a switch has nothing to show.
@@ -363,18 +369,18 @@ private slots:
             Harness::toggle(*c);
             QCOMPARE(int(c->Value), 1);
         }
-        QCOMPARE(float(f.Line3(0).X1), 432.0f);
-        QCOMPARE(float(f.Line3(0).Y1), 88.0f);
-        QCOMPARE(float(f.Line4(0).X1), 468.0f);
-        QCOMPARE(float(f.Line3(1).X1), 425.0f);
-        QCOMPARE(float(f.Line4(1).X2), 480.0f);
-        QCOMPARE(float(f.Line5.X1), 488.0f);
-        QCOMPARE(float(f.Line5.Y2), 32.0f);
-        QCOMPARE(float(f.Line6.X1), 520.0f);
-        QCOMPARE(float(f.Line9.X1), 488.0f);
-        QCOMPARE(float(f.Line10.X1), 520.0f);
-        QCOMPARE(f.Text2.widget()->pos(), QPoint(568, 8));
-        QCOMPARE(f.Text3.widget()->pos(), QPoint(648, 15));
+        QCOMPARE(float(f.Line3(0).X1), parking::guidePWindow.x1);
+        QCOMPARE(float(f.Line3(0).Y1), parking::guidePWindow.y1);
+        QCOMPARE(float(f.Line4(0).X1), parking::guideQWindow.x1);
+        QCOMPARE(float(f.Line3(1).X1), parking::guidePGraph.x1);
+        QCOMPARE(float(f.Line4(1).X2), parking::guideQGraph.x2);
+        QCOMPARE(float(f.Line5.X1), parking::gapBar.x1);
+        QCOMPARE(float(f.Line5.Y2), parking::gapBar.y2);
+        QCOMPARE(float(f.Line6.X1), parking::timeLine.x1);
+        QCOMPARE(float(f.Line9.X1), parking::traceP.x1);
+        QCOMPARE(float(f.Line10.X1), parking::traceQ.x1);
+        QCOMPARE(f.Text2.widget()->pos(), at(parking::timeTag));
+        QCOMPARE(f.Text3.widget()->pos(), at(parking::gapTag));
     }
 };
 

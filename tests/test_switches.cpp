@@ -7,8 +7,16 @@
 #include <QMap>
 #include <QMoveEvent>
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
+#include "parking.h"
 #include "support.h"
+
+// Only the user sets a check box: writing its Value must not compile. An option button's Value, which
+// the reset writes, shows that the test can tell the two apart.
+static_assert(!std::is_assignable_v<decltype((std::declval<platform::CheckBox&>().Value)), int>);
+static_assert(std::is_assignable_v<decltype((std::declval<platform::OptionButton&>().Value)), bool>);
 
 namespace {
 
@@ -62,19 +70,23 @@ platform::CheckBox& box(Form1& f, int i) {
     return *boxes[i];
 }
 
+Writes line(const char* name, const parking::Stroke& s) {
+    return line(name, s.x1, s.y1, s.x2, s.y2);
+}
+
 Writes parked(int box) {
     switch (box) {
     case 1:
-        return line("Line3(0)", 432, 88, 456, 88) + line("Line4(0)", 468, 88, 488, 88) +
-               line("Line3(1)", 425, 32, 448, 32) + line("Line4(1)", 456, 32, 480, 32);
+        return line("Line3(0)", parking::guidePWindow) + line("Line4(0)", parking::guideQWindow) +
+               line("Line3(1)", parking::guidePGraph) + line("Line4(1)", parking::guideQGraph);
     case 2:
-        return line("Line5", 488, 32, 512, 32);
+        return line("Line5", parking::gapBar);
     case 3:
-        return line("Line6", 520, 32, 544, 32);
+        return line("Line6", parking::timeLine);
     case 4:
-        return tag("Text2", "0.0", 8, 568);
+        return tag("Text2", "0.0", parking::timeTag.top, parking::timeTag.left);
     case 6:
-        return tag("Text3", "000", 15, 648);
+        return tag("Text3", "000", parking::gapTag.top, parking::gapTag.left);
     default:
         return {}; // Check5 has no switch
     }

@@ -19,14 +19,8 @@ P_MANUAL=(56 412)    # Command4 in Frame2: window (8, 368) + frame (16, 24)
 PQ_MANUAL=(64 468)   # Command5 in Frame2
 NEXT=(84 524)        # Command6 "次"
 CHECKS=(400 72 512 72 624 48 720 48 720 72 624 72) # Check5, Check1, Check2, Check3, Check4, Check6 (x y)
-BACK=192,255,192
-GREY=224,224,224
-YELLOW=255,255,0
-CYAN=0,255,255
-OLIVE=128,128,0 # P's position guide
-GREEN=0,192,0   # the time line
-P_START=169,616=$YELLOW
-P_GOAL=169,216=$YELLOW
+P_START=169,616=$PW_YELLOW
+P_GOAL=169,216=$PW_YELLOW
 
 # Serves a text as the CLIPBOARD selection until one paste has taken it (or 20 s): typing 10,000
 # keys through the X server takes most of a minute, a paste takes none of it.
@@ -117,20 +111,6 @@ click_seq() {
     xdotool "${args[@]}"
 }
 
-# Seen twice, half a second apart: the picture stands still (a pause, or a long wait).
-still() {
-    local timeout=$1 what=$2 deadline
-    shift 2
-    deadline=$(($(date +%s) + timeout))
-    while [ "$(date +%s)" -lt "$deadline" ]; do
-        if pw_expect_pixels 1 "$what" "$@" 2>/dev/null; then
-            sleep 0.5
-            pw_expect_pixels 1 "$what" "$@" 2>/dev/null && return 0
-        fi
-    done
-    pw_expect_pixels 1 "$what" "$@"
-}
-
 # CPU time of the program in clock ticks (user + system).
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$PW_PID/stat"; }
 
@@ -162,7 +142,7 @@ for text in "" " " "abc" "-5" "-1e400" "0x10" "$(printf 'x%.0s' $(seq 10000))"; 
     pw_expect_pixels 5 "P back on the start line" "$P_START" || pw_fail "\"初期画面\" did not reset"
     pw_click "${P_AUTO[@]}"
     pw_check "\"${text:0:12}\" (${#text} chars): the run reaches 40.0 at once" \
-        pw_expect_pixels 5 "P at the goal" "$P_GOAL" 169,616=$BACK
+        pw_expect_pixels 5 "P at the goal" "$P_GOAL" 169,616=$PW_BACK
 done
 
 pw_step "delay texts of a few milliseconds: rounded half to even, full-width digits read"
@@ -190,11 +170,11 @@ pw_click "${CHECKS[2]}" "${CHECKS[3]}" # Check1: P's guide follows the runs
 for text in "99999999999" "2147483648" "1e400" "1$(printf '0%.0s' $(seq 9999))"; do
     pw_click "${RESET[@]}"
     pw_check "\"${text:0:12}\" (${#text} chars): \"初期画面\" parks the guide during the wait" \
-        pw_expect_pixels 5 "guide parked" 270,601=$BACK 444,88=$OLIVE
+        pw_expect_pixels 5 "guide parked" 270,601=$PW_BACK 444,88=$PW_OLIVE
     set_text "${COMBO[@]}" "$text"
     pw_click "${P_AUTO[@]}"
     pw_check "\"${text:0:12}\": the new run waits at its first frame" \
-        still 10 "the first frame, waiting" 270,601=$OLIVE "$P_START"
+        pw_expect_still 10 "the first frame, waiting" 270,601=$PW_OLIVE "$P_START"
 done
 before=$(cpu_ticks)
 sleep 1
@@ -204,7 +184,7 @@ pw_check "the waits sleep: $ticks clock ticks of CPU in 1 s" test "$ticks" -le 3
 set_text "${COMBO[@]}" "0"
 pw_click "${P_MANUAL[@]}"
 pw_check "a run nested in the waits plays to its 5.0 pause" \
-    still 10 "the 5.0 pause" 169,566=$YELLOW 169,545=$GREY 169,625=$BACK
+    pw_expect_still 10 "the 5.0 pause" 169,566=$PW_YELLOW 169,545=$PW_STRIP 169,625=$PW_BACK
 end_by end
 
 pw_step "the close box during a wait of hours"
@@ -222,12 +202,12 @@ pw_click "${PQ_AUTO[@]}"
 pw_expect_pixels 5 "the run ends at once" "$P_GOAL" || pw_fail "the run did not end"
 # Check3's time line stands at runY 66 (graph x 604, window x 886) until a text reading 40 makes the
 # switches store 200 in runY (graph x 470, on the grid line at 40 minutes).
-for row in "abc:886:255,255,255" "1e400:886:255,255,255" "１２:886:255,255,255" "40:752:192,192,192" \
-    "-5:752:192,192,192"; do
+for row in "abc:886:$PW_WHITE" "1e400:886:$PW_WHITE" "１２:886:$PW_WHITE" "40:752:$PW_GRID" \
+    "-5:752:$PW_GRID"; do
     IFS=: read -r text x parked <<<"$row"
     set_text "${TEXT1[@]}" "$text"
     click_seq "${CHECKS[@]}"
-    pw_check "\"$text\": the time line at window x $x" pw_expect_pixels 5 "time line" "$x,498=$GREEN"
+    pw_check "\"$text\": the time line at window x $x" pw_expect_pixels 5 "time line" "$x,498=$PW_GREEN"
     click_seq "${CHECKS[@]}"
     pw_check "\"$text\": unticked, the time line is parked" pw_expect_pixels 5 "time line parked" "$x,498=$parked"
 done
@@ -259,9 +239,9 @@ else
     echo "  main thread stack after 2500 nested runs: $stack KiB"
     pw_check "the nesting went past the usual 8 MiB stack ($stack KiB)" test "$stack" -gt 8192
     # The innermost run plays to 40.0; then every P-alone run around it finds its phase over and ends.
-    pw_check "all 2500 runs finish" still 60 "P at the goal, at rest" "$P_GOAL" 169,625=$BACK
+    pw_check "all 2500 runs finish" pw_expect_still 60 "P at the goal, at rest" "$P_GOAL" 169,625=$PW_BACK
     pw_click "${RESET[@]}"
-    pw_check "\"初期画面\" after them gives the rest picture" still 5 "P on the start line" "$P_START"
+    pw_check "\"初期画面\" after them gives the rest picture" pw_expect_still 5 "P on the start line" "$P_START"
 fi
 end_by end
 
@@ -270,17 +250,17 @@ pw_step "the right button during a nested run"
 pw_start
 set_text "${COMBO[@]}" "5"
 pw_click "${PQ_MANUAL[@]}"
-still 20 "the 5.0 pause" 169,566=$YELLOW 169,545=$GREY 169,625=$BACK || pw_fail "no pause at 5.0"
+pw_expect_still 20 "the 5.0 pause" 169,566=$PW_YELLOW 169,545=$PW_STRIP 169,625=$PW_BACK || pw_fail "no pause at 5.0"
 pw_click "${P_AUTO[@]}"
-pw_expect_pixels 5 "the nested run" 169,566=$GREY 169,625=$BACK || pw_fail "the nested run did not start"
+pw_expect_pixels 5 "the nested run" 169,566=$PW_STRIP 169,625=$PW_BACK || pw_fail "the nested run did not start"
 read -r x y < <(pw_gamen 300 300)
 pw_drag "$x" "$y" $((x + 60)) "$y" 6
-pw_check "the pen draws during the nested run" pw_expect_pixels 5 "stroke" "$((x + 30)),$y=255,0,0"
+pw_check "the pen draws during the nested run" pw_expect_pixels 5 "stroke" "$((x + 30)),$y=$PW_RED"
 pw_click $((x + 300)) "$y" 3
-pw_check "the right button wipes the drawing" pw_expect_pixels 5 "wiped" "$((x + 30)),$y=255,255,255"
+pw_check "the right button wipes the drawing" pw_expect_pixels 5 "wiped" "$((x + 30)),$y=$PW_WHITE"
 # The inner run plays on to 40.0; the outer pause then ends at once (the inner reset left "次" pressed)
 # and the outer run, its phase one over, stops at the first frame of phase two: Q at top 300.
-pw_check "both runs go on: P at the goal, Q paused at 40.0" still 30 "40.0 pause" "$P_GOAL" 225,316=$CYAN
+pw_check "both runs go on: P at the goal, Q paused at 40.0" pw_expect_still 30 "40.0 pause" "$P_GOAL" 225,316=$PW_CYAN
 pw_check "nothing written: $(head -c 400 "$PW_TMP/program.log")" log_is_empty
 end_by close
 

@@ -15,25 +15,15 @@ END_BUTTON=(968 24)   # "終了", window (928, 8), 81x33
 PQ_AUTO=(64 316)      # Command2 in Frame1
 P_AUTO=(56 260)       # Command1 in Frame1: window (8, 216) + frame (16, 24), 81x41
 PQ_MANUAL=(64 468)    # Command5 in Frame2
-GREY=224,224,224      # the course strip, y 128-599
-BACK=192,255,192      # the window below it
-YELLOW=255,255,0      # P's marker
 held=0
 pw_on_exit() { if [ "$held" -eq 1 ]; then xdotool mouseup 1 || true; fi; }
 
 # P's marker has left the start line (its circle spans y 600-633 at rest).
-left_start() { pw_expect_pixels "$1" "P's marker off the start line" 169,625=$BACK; }
+left_start() { pw_expect_pixels "$1" "P's marker off the start line" 169,625=$PW_BACK; }
 
 # P's marker stands still at the 5.0 pause (top 550): seen twice, half a second apart.
 at_pause() {
-    local points=("169,566=$YELLOW" "169,545=$GREY" "169,625=$BACK") deadline=$(($(date +%s) + 20))
-    while [ "$(date +%s)" -lt "$deadline" ]; do
-        if pw_expect_pixels 1 "P's marker at the 5.0 pause" "${points[@]}" 2>/dev/null; then
-            sleep 0.5
-            pw_expect_pixels 1 "P's marker at the 5.0 pause" "${points[@]}" 2>/dev/null && return 0
-        fi
-    done
-    pw_expect_pixels 1 "P's marker at the 5.0 pause" "${points[@]}"
+    pw_expect_still 20 "P's marker at the 5.0 pause" "169,566=$PW_YELLOW" "169,545=$PW_STRIP" "169,625=$PW_BACK"
 }
 
 # Ends the program by $1 ("end" or "close") and checks status 0 within LIMIT_MS and an empty log.
@@ -87,7 +77,7 @@ for how in end close; do
     pw_click "${PQ_MANUAL[@]}"
     at_pause || pw_fail "the manual run did not stop at 5.0"
     pw_click "${P_AUTO[@]}" # the automatic run plays inside the pause; its reset moves P back first
-    pw_expect_pixels 10 "the nested run moved P's marker" 169,566=$GREY 169,625=$BACK ||
+    pw_expect_pixels 10 "the nested run moved P's marker" 169,566=$PW_STRIP 169,625=$PW_BACK ||
         pw_fail "the nested run did not start"
     end_by "$how" "nested run"
 done
@@ -101,7 +91,7 @@ for how in key close; do
     xdotool mousemove --window "$PW_WID" "$x" "$y" mousedown 1
     held=1
     for dx in 10 20 30 40 50 60; do xdotool mousemove --window "$PW_WID" $((x + dx)) "$y"; done
-    pw_expect_pixels 10 "the held pen draws" "$((x + 30)),$y=255,0,0" || pw_fail "the stroke was not drawn"
+    pw_expect_pixels 10 "the held pen draws" "$((x + 30)),$y=$PW_RED" || pw_fail "the stroke was not drawn"
     end_by "$how" "held drawing"
     xdotool mouseup 1
 done

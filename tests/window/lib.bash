@@ -41,9 +41,20 @@
 #                          seconds pass; on timeout prints what was seen and returns 1.
 #   pw_darkest X Y W H     grabs once and prints the darkest grey level (0-255) in that rectangle;
 #                          tells black text (an enabled caption) from grey (a disabled one).
+#   pw_expect_still TIMEOUT WHAT X,Y=R,G,B …
+#                          as pw_expect_pixels, but the points must be seen twice, half a second
+#                          apart: the picture stands still (a pause, or a long wait).
 #   pw_wait TIMEOUT CMD…   runs CMD every 0.1 s until it succeeds; returns 1 after TIMEOUT seconds.
+#
+# Colours of the window, as the pixel helpers print them
+#   PW_BACK (the window's back), PW_STRIP (the course strip), PW_WHITE (gamen's back), PW_GRID (grid
+#   lines), PW_RED (the pen's default and the gap bar), PW_YELLOW and PW_CYAN (P's and Q's markers),
+#   PW_OLIVE (P's position guide), PW_GREEN (the time line).
 
 PW_CAPTION='４.比例と反比例 (by Vandoru)'
+# shellcheck disable=SC2034 # the colours are for the scripts that source this file
+PW_BACK=192,255,192 PW_STRIP=224,224,224 PW_WHITE=255,255,255 PW_GRID=192,192,192 PW_RED=255,0,0 \
+    PW_YELLOW=255,255,0 PW_CYAN=0,255,255 PW_OLIVE=128,128,0 PW_GREEN=0,192,0
 PW_FAILS=0
 PW_PID=""
 PW_WID=""
@@ -166,7 +177,7 @@ pw_start() {
         pw_fail "no visible window with the caption \"$PW_CAPTION\" within 30 s"
     fi
     # The first paint: the window background shows at a bare spot left of gamen.
-    pw_expect_pixels 20 "first paint" 268,400=192,255,192 || pw_fail "the window was never painted"
+    pw_expect_pixels 20 "first paint" 268,400="$PW_BACK" || pw_fail "the window was never painted"
 }
 
 pw_close() {
@@ -293,4 +304,17 @@ pw_expect_pixels() {
     cp "$PW_TMP/shot.png" "${PW_KEEP_DIR:-/tmp}/pw-$(basename "$0" .sh)-fail.png" 2>/dev/null &&
         echo "    grab kept as ${PW_KEEP_DIR:-/tmp}/pw-$(basename "$0" .sh)-fail.png" >&2
     return 1
+}
+
+pw_expect_still() {
+    local timeout=$1 what=$2 deadline
+    shift 2
+    deadline=$(($(date +%s) + timeout))
+    while [ "$(date +%s)" -lt "$deadline" ]; do
+        if pw_expect_pixels 1 "$what" "$@" 2>/dev/null; then
+            sleep 0.5
+            pw_expect_pixels 1 "$what" "$@" 2>/dev/null && return 0
+        fi
+    done
+    pw_expect_pixels 1 "$what" "$@"
 }

@@ -7,14 +7,10 @@ set -euo pipefail
 source "$(dirname "$0")/lib.bash"
 pw_init "$@"
 
-strip=224,224,224 # the course strip
-yellow=255,255,0  # P's marker
-cyan=0,255,255    # Q's marker
-
 # The markers' centre columns are x 169 (P) and 225 (Q); a point 2 px above the top edge and one
 # 6 px inside it pin the Top.
 marker_at() { # P's top, Q's top (whole pixels)
-    echo "169,$(($1 - 2))=$strip 169,$(($1 + 6))=$yellow 225,$(($2 - 2))=$strip 225,$(($2 + 8))=$cyan"
+    echo "169,$(($1 - 2))=$PW_STRIP 169,$(($1 + 6))=$PW_YELLOW 225,$(($2 - 2))=$PW_STRIP 225,$(($2 + 8))=$PW_CYAN"
 }
 read -ra at_5_0 <<<"$(marker_at 550 562)"   # Q's top is 562.5
 read -ra at_10_0 <<<"$(marker_at 500 525)"

@@ -6,20 +6,15 @@ set -euo pipefail
 source "$(dirname "$0")/lib.bash"
 pw_init "$@"
 
-strip=224,224,224 # the course strip
-yellow=255,255,0  # P's marker
-cyan=0,255,255    # Q's marker
-back=192,255,192  # window back
-
 # The markers are 50x33 circles (diameter 33) at Left 144 (P) and 200 (Q): their centre columns are
 # x 169 and 225. A point 2 px outside the top edge and one 6 px inside it pin the Top.
 at_5_0=(
-    169,548="$strip" 169,556="$yellow" 169,578="$yellow" 169,586="$strip" # P top 550
-    225,560="$strip" 225,570="$cyan"                                   # Q top 562.5
+    169,548="$PW_STRIP" 169,556="$PW_YELLOW" 169,578="$PW_YELLOW" 169,586="$PW_STRIP" # P top 550
+    225,560="$PW_STRIP" 225,570="$PW_CYAN"                                   # Q top 562.5
 )
 at_10_0=(
-    169,498="$strip" 169,506="$yellow" 169,528="$yellow" 169,536="$strip" # P top 500
-    225,523="$strip" 225,533="$cyan"                                   # Q top 525
+    169,498="$PW_STRIP" 169,506="$PW_YELLOW" 169,528="$PW_YELLOW" 169,536="$PW_STRIP" # P top 500
+    225,523="$PW_STRIP" 225,533="$PW_CYAN"                                   # Q top 525
 )
 
 next_enabled() { [ "$(pw_darkest 72 512 25 25)" -lt 60 ]; } # "次" caption black, not grey
@@ -46,8 +41,8 @@ pw_step "\"終了\" during an automatic P-and-Q run ends it with status 0"
 pw_start
 pw_click 64 316 # Command2 in Frame1: window (8, 216) + frame (8, 80)
 # P's marker has left the start line once the window back shows again below the line.
-pw_expect_pixels 30 "P's marker climbing" 169,630="$back" || pw_fail "the automatic run did not start"
-pw_expect_pixels 0 "P's marker not yet at the goal" 169,215="$strip" ||
+pw_expect_pixels 30 "P's marker climbing" 169,630="$PW_BACK" || pw_fail "the automatic run did not start"
+pw_expect_pixels 0 "P's marker not yet at the goal" 169,215="$PW_STRIP" ||
     pw_fail "the automatic run ended too soon to test \"終了\" during it"
 pw_click 968 24
 pw_expect_exit 0 10

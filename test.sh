@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 scripts/deps.sh
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
 cmake --build build -j"$jobs"
 
 # Real-window tests need an X display; start a private Xvfb when there is none (as in CI).

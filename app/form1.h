@@ -9,7 +9,7 @@
 #include "widgets.h"
 #include "walk.h"
 
-QImage Landscape(); // the 120 x 71 picture of Image1
+#include "artwork.h"
 
 class Form1 : public platform::Container {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "form1.h"
+#include "artwork.h"
 
 QImage Landscape() {
     QImage img(120, 71, QImage::Format_RGB32);

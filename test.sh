@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: offscreen unit tests, real-window tests
-# under Xvfb, the sanitizer build and a short fuzzing pass. Exits non-zero on any failure.
+# under Xvfb, the format check, the sanitizer build and a short fuzzing pass. Exits non-zero on any
+# failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
@@ -18,6 +19,8 @@ fi
 
 status=0
 (cd build && ctest --output-on-failure -j"$jobs") || status=1
+
+scripts/check-format.sh || status=1
 
 if [ -x scripts/sanitize-tests.sh ]; then scripts/sanitize-tests.sh || status=1; fi
 if [ -x scripts/fuzz-short.sh ]; then scripts/fuzz-short.sh || status=1; fi

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: offscreen unit tests, real-window tests
-# under Xvfb, the sanitizer build and a short fuzzing pass. Exits non-zero on any failure.
+# under Xvfb, the format check, the sanitizer build and a short fuzzing pass. Exits non-zero on any
+# failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+# The benchmarks are built too, so that a change that breaks them shows here; bench/run.sh runs them.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DPW_BENCHMARKS=ON
 cmake --build build -j"$jobs"
 
 # Real-window tests need an X display; start a private Xvfb when there is none (as in CI).
@@ -18,6 +20,8 @@ fi
 
 status=0
 (cd build && ctest --output-on-failure -j"$jobs") || status=1
+
+scripts/check-format.sh || status=1
 
 if [ -x scripts/sanitize-tests.sh ]; then scripts/sanitize-tests.sh || status=1; fi
 if [ -x scripts/fuzz-short.sh ]; then scripts/fuzz-short.sh || status=1; fi

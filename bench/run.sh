@@ -11,7 +11,7 @@ build="$root/build-bench"
 
 targets=()
 for src in "$root"/bench/bench_*.cpp; do targets+=("$(basename "$src" .cpp)"); done
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPW_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
 
 . "$root/scripts/xvfb.bash"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of sim/ with clang and runs each for a number of executions.
+# Builds the libFuzzer targets of sim/ with clang (a CMake build with -DPW_FUZZ=ON) and runs each for
+# a number of executions.
 #   fuzz/fuzz.sh RUNS [target...]        (targets: text_to_number number_to_text time_text gap_text)
 # New inputs go to build-fuzz/corpus/<target>; the seeds in fuzz/corpus/<target> are read only.
 # A failing input is written to build-fuzz/artifacts/ and the script exits non-zero.
@@ -30,30 +31,20 @@ if ! "$cxx" -fsanitize=fuzzer,address,undefined "$probe" -o "$out/probe" 2>/dev/
   echo "fuzz: $cxx cannot link libFuzzer; skipping (install libclang-rt-dev)"
   exit 0
 fi
-# shellcheck disable=SC2054 # the commas belong to the flag
-flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-       -fno-omit-frame-pointer -Isim -Ifuzz)
+cmake -S . -B "$out" -DCMAKE_CXX_COMPILER="$(command -v "$cxx")" -DPW_FUZZ=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
+cmake --build "$out" -j"$(nproc)" --target "${targets[@]/#/fuzz_}" >/dev/null
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-# Builds in parallel, then runs in parallel: each target is single-threaded.
-pids=()
-for t in "${targets[@]}"; do
-  bin="$out/fuzz_$t"
-  if [ ! -x "$bin" ] || [ -n "$(find fuzz sim -newer "$bin" \( -name '*.cpp' -o -name '*.h' \) | head -1)" ]; then
-    "$cxx" "${flags[@]}" "fuzz/fuzz_$t.cpp" sim/numtext.cpp sim/walk.cpp -o "$bin" &
-    pids+=($!)
-  fi
-done
-for p in "${pids[@]}"; do wait "$p"; done
-
+# Each target is single-threaded: run them in parallel.
 status=0
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$out/corpus/$t"
   (
     start=$(date +%s)
-    if "$out/fuzz_$t" -runs="$runs" -max_len=12000 -print_final_stats=1 \
+    if "$out/fuzz/fuzz_$t" -runs="$runs" -max_len=12000 -print_final_stats=1 \
          -artifact_prefix="$out/artifacts/$t-" "$out/corpus/$t" "fuzz/corpus/$t" >"$out/$t.log" 2>&1; then
       execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$t.log")
       echo "fuzz $t: ${execs:-?} executions, no finding ($(( $(date +%s) - start )) s)"

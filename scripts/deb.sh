@@ -10,8 +10,8 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 build=${PW_DEB_BUILD_DIR:-build-deb}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
-# Only what the package holds: the program and its icons (installing builds nothing itself).
-cmake --build "$build" -j"$(nproc)" --target proportion-walk icons
+# A plain build makes only what the package holds: the program and its data.
+cmake --build "$build" -j"$(nproc)"
 (cd "$build" && cpack -G DEB)
 shopt -s nullglob
 debs=("$build"/proportion-walk_*.deb)

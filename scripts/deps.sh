@@ -5,7 +5,8 @@ PACKAGES=(
   cmake g++ make pkg-config qt6-base-dev fonts-ipafont-gothic
   xvfb xdotool x11-utils imagemagick
   clang libclang-rt-14-dev
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian librsvg2-bin
+  clang-format
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

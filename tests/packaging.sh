@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Checks of the desktop integration and the Debian package, one per ctest test:
 #
-#   bash tests/packaging.sh desktop|metainfo|install|deb SOURCE-DIR BUILD-DIR VERSION
+#   bash tests/packaging.sh desktop|metainfo|install|deb|lintian SOURCE-DIR BUILD-DIR VERSION
 #
 #   desktop   the .desktop file passes desktop-file-validate and names the program and the icon
 #   metainfo  the AppStream file passes appstreamcli validate (no network) and matches the build
 #   install   cmake --install into a DESTDIR holds exactly the expected files, with no RUNPATH
-#   deb       cpack builds the .deb: its fields, Depends and contents
+#   deb       cpack builds the .deb into BUILD-DIR/packaging/deb: its fields, Depends and contents
+#   lintian   lintian finds no error and no warning in that .deb (skipped without lintian)
 set -euo pipefail
 
 check=${1:?usage: packaging.sh CHECK SOURCE-DIR BUILD-DIR VERSION}
@@ -34,9 +35,14 @@ expected_files() {
     printf '%s\n' \
         "usr/bin/$program" \
         "usr/share/applications/$id.desktop" \
+        "usr/share/doc/$program/changelog.gz" \
+        "usr/share/doc/$program/copyright" \
         "usr/share/icons/hicolor/128x128/apps/$id.png" \
         "usr/share/icons/hicolor/256x256/apps/$id.png" \
+        "usr/share/icons/hicolor/48x48/apps/$id.png" \
         "usr/share/icons/hicolor/64x64/apps/$id.png" \
+        "usr/share/icons/hicolor/scalable/apps/$id.svg" \
+        "usr/share/man/man1/$program.1.gz" \
         "usr/share/metainfo/$id.metainfo.xml" | LC_ALL=C sort
 }
 
@@ -96,19 +102,34 @@ install)
     bin=$tmp/root/usr/bin/$program
     [ -x "$bin" ] || fail "$bin is not executable"
     no_runpath "$bin"
-    for size in 64 128 256; do
-        png=$tmp/root/usr/share/icons/hicolor/${size}x$size/apps/$id.png
+    icons=$tmp/root/usr/share/icons/hicolor
+    for size in 48 64 128 256; do
+        png=$icons/${size}x$size/apps/$id.png
         file "$png" | grep -q "PNG image data, $size x $size," || fail "icon $size: $(file -b "$png")"
     done
+    # The scalable icon is drawn by hand after the program's own: rendered at 64 x 64 it must look
+    # like the drawn one (today some 3% RMSE apart, from anti-aliasing).
+    svg=$icons/scalable/apps/$id.svg
+    if ! command -v rsvg-convert >/dev/null; then
+        echo "rsvg-convert not found (librsvg2-bin): the scalable icon is not compared"
+    elif ! rsvg-convert -w 64 -h 64 "$svg" -o "$tmp/svg.png" 2>"$tmp/rsvg.log"; then
+        fail "the scalable icon does not render: $(cat "$tmp/rsvg.log")"
+    else
+        rmse=$(/usr/bin/compare -metric RMSE "$tmp/svg.png" "$icons/64x64/apps/$id.png" null: 2>&1 | sed -n 's/.*(\(.*\))/\1/p' || true)
+        echo "scalable icon against the drawn one: RMSE $rmse"
+        awk -v e="$rmse" 'BEGIN { exit !(e != "" && e < 0.06) }' || fail "the scalable icon differs from the drawn one: RMSE ${rmse:-?}"
+    fi
     validate_quietly "installed .desktop" desktop-file-validate "$tmp/root/usr/share/applications/$id.desktop"
     # The tree as a software centre sees it: metainfo, its desktop file and icon found together.
     validate_quietly "appstreamcli validate-tree" appstreamcli validate-tree --no-net "$tmp/root/usr"
     ;;
 deb)
-    (cd "$tmp" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1) ||
+    out=$build/packaging/deb
+    rm -rf "$out"
+    (cd "$tmp" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$tmp/cpack.log" 2>&1) ||
         { cat "$tmp/cpack.log" >&2; fail "cpack failed"; }
     shopt -s nullglob
-    debs=("$tmp"/out/*.deb)
+    debs=("$out"/*.deb)
     if [ ${#debs[@]} -ne 1 ]; then
         cat "$tmp/cpack.log" >&2
         fail "expected one .deb, found ${#debs[@]}"
@@ -129,7 +150,27 @@ deb)
             "$(expected_files)"
         dpkg-deb -x "$deb" "$tmp/x"
         no_runpath "$tmp/x/usr/bin/$program"
+        # The changelog is written by hand: its latest entry is this version, by this maintainer.
+        changelog=$src/packaging/changelog
+        expect_eq "changelog version" "$(dpkg-parsechangelog -l "$changelog" -S Version)" "$version"
+        expect_eq "changelog maintainer" "$(dpkg-parsechangelog -l "$changelog" -S Maintainer)" \
+            "$(dpkg-deb -f "$deb" Maintainer)"
     fi
+    ;;
+lintian)
+    if ! command -v lintian >/dev/null; then
+        echo "lintian not found: the .deb is not checked (install lintian)"
+        exit 77 # ctest: skipped
+    fi
+    shopt -s nullglob
+    debs=("$build"/packaging/deb/*.deb)
+    [ ${#debs[@]} -eq 1 ] || { echo "FAIL: no .deb in $build/packaging/deb; run packaging_deb first" >&2; exit 1; }
+    # Exit status 2: an error or a warning; 1: lintian itself failed. Its note on running as root,
+    # which is how CI runs it, is left out.
+    rc=0
+    lintian --info --fail-on error,warning "${debs[0]}" >"$tmp/lintian.log" 2>&1 || rc=$?
+    grep -v 'running with root privileges' "$tmp/lintian.log" || true
+    [ "$rc" -eq 0 ] || fail "lintian exits $rc: $(grep -Ec '^E: ' "$tmp/lintian.log") errors, $(grep -Ec '^W: ' "$tmp/lintian.log") warnings"
     ;;
 *)
     echo "unknown check $check" >&2

@@ -1,7 +1,9 @@
 #include "widgets.h"
 
 #include <QEvent>
+#include <QAbstractItemView>
 #include <QPainter>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <cmath>
 
@@ -111,6 +113,33 @@ protected:
     }
 };
 
+// Qt's combo box opens no drop-down while its list is empty, and the speed box's list is always
+// empty. Its own popup is shown instead, one empty row high, so that it closes as Qt's lists do:
+// Escape, F4, Alt+Down, a click outside it or on the arrow again.
+class EmptyListCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override {
+        if (count() > 0) {
+            QComboBox::showPopup();
+            return;
+        }
+        QWidget* popup = view()->window(); // the combo box's popup container
+        if (popup == window())
+            return;
+        const auto* frame = qobject_cast<QFrame*>(popup);
+        const int edge = frame ? frame->frameWidth() : 0;
+        QRect r(mapToGlobal(QPoint(0, height())), QSize(width(), view()->fontMetrics().height() + 2 * edge + 2));
+        if (const QScreen* s = screen(); s && r.bottom() > s->availableGeometry().bottom())
+            r.moveBottom(mapToGlobal(QPoint(0, 0)).y() - 1); // no room below: open upwards
+        popup->setGeometry(r);
+        popup->raise();
+        popup->show();
+        view()->setFocus();
+    }
+};
+
 } // namespace
 
 void Placed::place(QWidget* w, float left, float top, int width, int height) {
@@ -205,7 +234,7 @@ void TextBox::setText(QString v) { m_edit->setText(v); }
 // ---- ComboBox
 
 ComboBox::ComboBox(QWidget* parent, const ComboDesign& d) {
-    m_combo = new QComboBox(parent);
+    m_combo = new EmptyListCombo(parent);
     m_combo->setEditable(true);
     // Return in the field must not add the typed text as a list entry.
     m_combo->setInsertPolicy(QComboBox::NoInsert);

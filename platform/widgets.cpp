@@ -140,6 +140,16 @@ public:
     }
 };
 
+// Qt's radio button answers only over its indicator and caption, which leaves a strip at the right of
+// a palette entry where a click does nothing; an option button takes its whole box.
+class BoxRadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
 } // namespace
 
 void Placed::place(QWidget* w, float left, float top, int width, int height) {
@@ -195,7 +205,7 @@ int CheckBox::value() const { return m_box->isChecked() ? 1 : 0; }
 // ---- OptionButton
 
 OptionButton::OptionButton(QWidget* parent, int index, const OptionDesign& d) : m_index(index) {
-    m_radio = new QRadioButton(QString::fromUtf8(d.caption), parent);
+    m_radio = new BoxRadioButton(QString::fromUtf8(d.caption), parent);
     setBack(m_radio, 0x00FFFFFF);
     m_radio->setFont(layoutFont(9));
     m_radio->setChecked(d.value);

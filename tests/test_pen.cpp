@@ -187,6 +187,63 @@ private slots:
         QVERIFY(runDown(surface(f), 200, 280, 320).length > 0);
     }
 
+    // A move to the point just pressed draws a round dot as wide as the pen: exactly the round ends
+    // that strokes from either side leave at that point.
+    void moveToThePressedPointDrawsADot_data() {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QPointF>("point");
+        for (int entry : {0, 4, 3, 7})
+            for (const QPointF point : {QPointF(400, 300), QPointF(400.25, 300.75)})
+                QTest::addRow("Option1(%d) at %s,%s", entry, qPrintable(QString::number(point.x())),
+                              qPrintable(QString::number(point.y())))
+                    << entry << point;
+    }
+    void moveToThePressedPointDrawsADot() {
+        QFETCH(int, entry);
+        QFETCH(QPointF, point);
+        Harness h;
+        Form1& f = *h.form;
+        choose(f.Option1(entry));
+        const int w = f.gamen.DrawWidth;
+        const bool eraser = f.penColor == 15;
+        const QRect box = QRectF(point, point).adjusted(-w, -w, w, w).toAlignedRect();
+        // The two ends, in red at the same width.
+        const auto end = [&](QPointF from) {
+            f.gamen.ClearDrawing();
+            f.gamen.DrawSegment(float(from.x()), float(from.y()), float(point.x()), float(point.y()),
+                                QColor(kRed));
+            return surface(f).copy();
+        };
+        const QImage fromLeft = end(point - QPointF(30, 0)), fromRight = end(point + QPointF(30, 0));
+        f.gamen.ClearDrawing();
+        if (eraser) { // red beneath, for the eraser to show on
+            f.gamen.DrawWidth = 4 * w;
+            f.gamen.DrawSegment(float(point.x()) - 2 * w, float(point.y()), float(point.x()) + 2 * w,
+                                float(point.y()), QColor(kRed));
+            f.gamen.DrawWidth = w;
+        }
+        // Qt itself passes on no move to the pointer's last position, so the handlers are called as a
+        // device that sends one would have them called.
+        const platform::MouseArgs e{1, 0, float(point.x()), float(point.y())};
+        f.gamen_MouseDown(e);
+        f.gamen_MouseMove(e);
+        f.gamen_MouseUp(e);
+        const QRgb mark = eraser ? kWhite : platform::PaletteColor(f.penColor).rgb() & 0xFFFFFF;
+        int dot = 0, wrong = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const bool marked = at(surface(f), x, y) == mark;
+                dot += marked;
+                wrong += marked != (at(fromLeft, x, y) == kRed && at(fromRight, x, y) == kRed);
+            }
+        QVERIFY2(dot > 0, "no dot");
+        QVERIFY2(dot >= (w - 1) * (w - 1) / 2, qPrintable(QStringLiteral("%1 pixels only").arg(dot)));
+        QVERIFY2(
+            wrong == 0,
+            qPrintable(QStringLiteral("%1 of %2 pixels differ from the round ends").arg(wrong).arg(dot)));
+        QCOMPARE(f.penDown, std::int16_t(0));
+    }
+
     // An eraser paints white over ink, as wide as its cursor, which is shown and follows the pointer.
     void eraser_data() {
         QTest::addColumn<int>("entry");

@@ -151,8 +151,8 @@ void Container::DrawSegment(float x1, float y1, float x2, float y2, const QColor
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(color, m_drawWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        // A segment of no length (a stylus or touch screen moving to the last point) is a round
-        // dot as wide as the pen; drawLine paints nothing for it once the pen is wider than 1.
+        // A segment of no length is a round dot as wide as the pen, the round ends of any stroke
+        // there; drawLine paints nothing for it once the pen is wider than 1.
         if (x1 == x2 && y1 == y2)
             p.drawPoint(QPointF(x1, y1));
         else

@@ -1,7 +1,7 @@
 #include "widgets.h"
 
-#include <QEvent>
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyleOptionButton>
@@ -130,7 +130,8 @@ public:
             return;
         const auto* frame = qobject_cast<QFrame*>(popup);
         const int edge = frame ? frame->frameWidth() : 0;
-        QRect r(mapToGlobal(QPoint(0, height())), QSize(width(), view()->fontMetrics().height() + 2 * edge + 2));
+        const int rowHeight = view()->fontMetrics().height() + 2;
+        QRect r(mapToGlobal(QPoint(0, height())), QSize(width(), rowHeight + 2 * edge));
         if (const QScreen* s = screen(); s && r.bottom() > s->availableGeometry().bottom())
             r.moveBottom(mapToGlobal(QPoint(0, 0)).y() - 1); // no room below: open upwards
         popup->setGeometry(r);

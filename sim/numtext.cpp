@@ -83,7 +83,7 @@ bool overflows(std::string_view num) {
     return found && place + exp > 0;
 }
 
-template <class... Args> std::string format(Args... args) {
+template <class... Args> std::string chars(Args... args) {
     char buf[64]; // the forms used here take at most 36 characters
     return {buf, std::to_chars(buf, buf + sizeof buf, args...).ptr};
 }
@@ -104,21 +104,21 @@ std::string NumberToText(double value) {
     const double mag = std::fabs(value);
 
     // The decimal exponent after rounding to 15 significant digits decides plain or exponent form.
-    const std::string sci = format(mag, std::chars_format::scientific, 14); // "d.ddddddddddddddde+XX"
+    const std::string sci = chars(mag, std::chars_format::scientific, 14); // "d.ddddddddddddddde+XX"
     const std::size_t e = sci.find('e');
     int exp10 = 0;
     std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exp10);
 
     std::string body;
     if (exp10 >= -5 && exp10 < 15) {
-        body = trimFraction(format(mag, std::chars_format::fixed, 14 - exp10)); // 15 significant digits
+        body = trimFraction(chars(mag, std::chars_format::fixed, 14 - exp10)); // 15 significant digits
         if (body.size() > 1 && body[0] == '0' && body[1] == '.')
             body.erase(0, 1);
     } else {
         // At least two exponent digits: "E+15", "E-07", "E+308".
         const int digits = std::abs(exp10);
         body = trimFraction(sci.substr(0, e)) + (exp10 < 0 ? "E-" : "E+") + (digits < 10 ? "0" : "") +
-               format(digits);
+               chars(digits);
     }
     return (negative ? "-" : " ") + body;
 }

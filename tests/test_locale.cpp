@@ -15,11 +15,12 @@ private slots:
         // As the program does: QApplication has set the locale from the environment, main sets it once more.
         std::setlocale(LC_ALL, "");
         const char* point = std::localeconv()->decimal_point;
+        const QString numeric = QString::fromLocal8Bit(std::setlocale(LC_NUMERIC, nullptr));
         QVERIFY2(std::strcmp(point, ",") == 0,
-                 qPrintable(QStringLiteral("LC_NUMERIC \"%1\" writes \"%2\" as its decimal point, not \",\"; run "
-                                           "this through ctest, which makes de_DE.UTF-8 and sets LOCPATH")
-                                .arg(QString::fromLocal8Bit(std::setlocale(LC_NUMERIC, nullptr)),
-                                     QString::fromLocal8Bit(point))));
+                 qPrintable(
+                     QStringLiteral("LC_NUMERIC \"%1\" has \"%2\" as its decimal point, not \",\"; run this "
+                                    "through ctest, which makes de_DE.UTF-8 and sets LOCPATH")
+                         .arg(numeric, QString::fromLocal8Bit(point))));
     }
 
     void numberToText_data() { numtext_table::numberToTextRows(); }
@@ -48,8 +49,8 @@ private slots:
         const QStringList phaseOne{" 5.0", " 10.0", " 15.0", " 20.0", " 25.0", " 30.0", " 35.0"};
         QTest::addRow("P") << false << phaseOne << QStringList();
         QTest::addRow("P and Q") << true << (phaseOne + QStringList{" 40.0", " 45.0", " 50.0"})
-                                 << QStringList{" 100", " 200", " 300", " 400", " 500", " 600",
-                                                " 700", " 800", " 800", " 800"};
+                                 << QStringList{" 100", " 200", " 300", " 400", " 500",
+                                                " 600", " 700", " 800", " 800", " 800"};
     }
     void manualRun() {
         QFETCH(bool, withQ);

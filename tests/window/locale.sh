@@ -34,7 +34,8 @@ run_to_10() { # SUFFIX
     pw_click 84 524
     pw_expect_pixels 30 "P at top 500" "${at_10_0[@]}" || pw_fail "\"次\" did not take the run to 10.0"
     sleep 1
-    pw_expect_pixels 0 "still at 10.0 a second later" "${at_10_0[@]}" || pw_fail "the run did not stop at 10.0"
+    pw_expect_pixels 0 "still at 10.0 a second later" "${at_10_0[@]}" ||
+        pw_fail "the run did not stop at 10.0"
     grab_crops "10-$1"
 }
 

@@ -237,7 +237,11 @@ void Form1::Pause() {
         PumpEvents();
         if (nextPressed != 0)
             break;
-        WaitForEvents(-1); // sleep until the next event instead of spinning
+        // Sleep until the next event instead of spinning. The sleep handles that event, so it is a
+        // pass as well: after "次", a reset or a run nested in it, the pause ends without another.
+        WaitForEvents(-1);
+        if (nextPressed != 0)
+            break;
     }
     nextPressed = 0;
 }

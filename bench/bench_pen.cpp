@@ -165,7 +165,11 @@ int main(int argc, char** argv) {
     const Result hand = drawAlong(form, handPts, 100, std::chrono::milliseconds(8));
     const double wipe = wipeMicros(form);
     if (qEnvironmentVariableIsSet("BENCH_PEN_CHILD")) {
-        std::printf("%f %f %f\n", percentile(pen.micros, 0.5), percentile(pen.micros, 0.99), wipe);
+        // Read back with toDouble, which takes only "."; printf would write the locale's point.
+        std::printf("%s\n", qPrintable(QStringLiteral("%1 %2 %3")
+                                            .arg(percentile(pen.micros, 0.5))
+                                            .arg(percentile(pen.micros, 0.99))
+                                            .arg(wipe)));
         return 0;
     }
     choose(form.Option1(4));

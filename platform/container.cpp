@@ -151,7 +151,12 @@ void Container::DrawSegment(float x1, float y1, float x2, float y2, const QColor
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(color, m_drawWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+        // A segment of no length is a round dot as wide as the pen, the round ends of any stroke
+        // there; drawLine paints nothing for it once the pen is wider than 1.
+        if (x1 == x2 && y1 == y2)
+            p.drawPoint(QPointF(x1, y1));
+        else
+            p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
     }
     const qreal pad = m_drawWidth / 2.0 + 2;
     update(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized().adjusted(-pad, -pad, pad, pad).toAlignedRect());

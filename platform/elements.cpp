@@ -128,7 +128,11 @@ void Line::paint(QPainter& p, const QRectF& area) const {
     if (m_style == LineStyle::Dash || length == 0) {
         // A cut would move the dash pattern; such lines are few and never move.
         p.setPen(QPen(m_color, m_width, style, cap, Qt::RoundJoin));
-        p.drawLine(a, b);
+        // drawLine paints nothing for no length once the pen is wider than 1; it is a round dot.
+        if (length == 0 && m_width > 1)
+            p.drawPoint(a);
+        else
+            p.drawLine(a, b);
         return;
     }
     // The rasterizer's work follows the length drawn, not the clip, so only the stretch over the area

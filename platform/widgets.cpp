@@ -1,7 +1,9 @@
 #include "widgets.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <cmath>
 
@@ -112,6 +114,44 @@ protected:
     }
 };
 
+// Qt's combo box opens no drop-down while its list is empty, and the speed box's list is always
+// empty. Its own popup is shown instead, one empty row high, so that it closes as Qt's lists do:
+// Escape, F4, Alt+Down, a click outside it or on the arrow again.
+class EmptyListCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override {
+        if (count() > 0) {
+            QComboBox::showPopup();
+            return;
+        }
+        QWidget* popup = view()->window(); // the combo box's popup container
+        if (popup == window())
+            return;
+        const auto* frame = qobject_cast<QFrame*>(popup);
+        const int edge = frame ? frame->frameWidth() : 0;
+        const int rowHeight = view()->fontMetrics().height() + 2;
+        QRect r(mapToGlobal(QPoint(0, height())), QSize(width(), rowHeight + 2 * edge));
+        if (const QScreen* s = screen(); s && r.bottom() > s->availableGeometry().bottom())
+            r.moveBottom(mapToGlobal(QPoint(0, 0)).y() - 1); // no room below: open upwards
+        popup->setGeometry(r);
+        popup->raise();
+        popup->show();
+        view()->setFocus();
+    }
+};
+
+// Qt's radio button answers only over its indicator and caption, which leaves a strip at the right of
+// a palette entry where a click does nothing; an option button takes its whole box.
+class BoxRadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
 } // namespace
 
 void Placed::place(QWidget* w, float left, float top, int width, int height) {
@@ -167,7 +207,7 @@ int CheckBox::value() const { return m_box->isChecked() ? 1 : 0; }
 // ---- OptionButton
 
 OptionButton::OptionButton(QWidget* parent, int index, const OptionDesign& d) : m_index(index) {
-    m_radio = new QRadioButton(QString::fromUtf8(d.caption), parent);
+    m_radio = new BoxRadioButton(QString::fromUtf8(d.caption), parent);
     setBack(m_radio, 0x00FFFFFF);
     m_radio->setFont(layoutFont(9));
     m_radio->setChecked(d.value);
@@ -206,7 +246,7 @@ void TextBox::setText(QString v) { m_edit->setText(v); }
 // ---- ComboBox
 
 ComboBox::ComboBox(QWidget* parent, const ComboDesign& d) {
-    m_combo = new QComboBox(parent);
+    m_combo = new EmptyListCombo(parent);
     m_combo->setEditable(true);
     // Return in the field must not add the typed text as a list entry.
     m_combo->setInsertPolicy(QComboBox::NoInsert);

@@ -1,21 +1,15 @@
 #include "numtext.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <locale.h>
+#include <system_error>
 
 namespace sim {
 
 namespace {
-
-// Qt sets the process locale from the environment, so strtod alone could expect a ","; parse in "C".
-locale_t cLocale() {
-    static const locale_t loc = newlocale(LC_ALL_MASK, "C", nullptr);
-    return loc;
-}
 
 // Full-width forms (U+FF0B '+', U+FF0D '-', U+FF0E '.', U+FF10..FF19 digits, U+FF25/FF45 'E',
 // U+FF24/FF44 'D') are three UTF-8 bytes EF BC xx / EF BD xx. Returns the ASCII twin or 0.
@@ -55,8 +49,49 @@ std::string trimFraction(std::string digits) {
     return digits;
 }
 
+// Whether a decimal number that lies outside the double range lies above it rather than below:
+// the decimal place of its first non-zero digit, with the exponent added, is positive.
+bool overflows(std::string_view num) {
+    long place = 0, fractionDigits = 0;
+    bool found = false, afterPoint = false;
+    std::size_t i = 0;
+    for (; i < num.size() && num[i] != 'e'; ++i) {
+        const char c = num[i];
+        if (c == '.') {
+            afterPoint = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            continue;
+        if (afterPoint)
+            ++fractionDigits;
+        if (!found && c != '0') {
+            found = true;
+            place = afterPoint ? -fractionDigits : 0;
+        } else if (found && !afterPoint) {
+            ++place;
+        }
+    }
+    long exp = 0;
+    if (i < num.size()) {
+        for (std::size_t j = i + 1; j < num.size(); ++j)
+            if (num[j] >= '0' && num[j] <= '9')
+                exp = std::min(exp * 10 + (num[j] - '0'), 1000000L);
+        if (i + 1 < num.size() && num[i + 1] == '-')
+            exp = -exp;
+    }
+    return found && place + exp > 0;
+}
+
+template <class... Args> std::string chars(Args... args) {
+    char buf[64]; // the forms used here take at most 36 characters
+    return {buf, std::to_chars(buf, buf + sizeof buf, args...).ptr};
+}
+
 } // namespace
 
+// The program runs in the user's locale (Qt sets it from the environment), and printf-style
+// formatting and strtod follow its decimal point; to_chars and from_chars never do.
 std::string NumberToText(double value) {
     if (std::isnan(value))
         return " 0";
@@ -69,25 +104,21 @@ std::string NumberToText(double value) {
     const double mag = std::fabs(value);
 
     // The decimal exponent after rounding to 15 significant digits decides plain or exponent form.
-    char sci[64];
-    std::snprintf(sci, sizeof sci, "%.14e", mag);
-    char* e = std::strchr(sci, 'e');
-    const int exp10 = std::atoi(e + 1);
+    const std::string sci = chars(mag, std::chars_format::scientific, 14); // "d.ddddddddddddddde+XX"
+    const std::size_t e = sci.find('e');
+    int exp10 = 0;
+    std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exp10);
 
     std::string body;
     if (exp10 >= -5 && exp10 < 15) {
-        char plain[64];
-        const int decimals = 14 - exp10; // 15 significant digits in all
-        std::snprintf(plain, sizeof plain, "%.*f", decimals, mag);
-        body = trimFraction(plain);
+        body = trimFraction(chars(mag, std::chars_format::fixed, 14 - exp10)); // 15 significant digits
         if (body.size() > 1 && body[0] == '0' && body[1] == '.')
             body.erase(0, 1);
     } else {
-        std::string mant(sci, e);
-        mant = trimFraction(mant);
-        char expText[16];
-        std::snprintf(expText, sizeof expText, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
-        body = mant + expText;
+        // At least two exponent digits: "E+15", "E-07", "E+308".
+        const int digits = std::abs(exp10);
+        body = trimFraction(sci.substr(0, e)) + (exp10 < 0 ? "E-" : "E+") + (digits < 10 ? "0" : "") +
+               chars(digits);
     }
     return (negative ? "-" : " ") + body;
 }
@@ -144,9 +175,15 @@ double TextToNumber(std::string_view text) {
             num += expPart;
     }
 
-    double v = strtod_l(num.c_str(), nullptr, cLocale());
-    if (std::isinf(v))
-        v = v > 0 ? DBL_MAX : -DBL_MAX;
+    // from_chars takes no "+" and leaves the value alone when it is out of range.
+    const bool negative = num[0] == '-';
+    const char* first = num.data() + (num[0] == '+' ? 1 : 0);
+    double v = 0;
+    const std::errc err = std::from_chars(first, num.data() + num.size(), v, std::chars_format::general).ec;
+    if (err == std::errc::result_out_of_range) {
+        const double big = overflows(num) ? DBL_MAX : 0.0;
+        v = negative ? -big : big;
+    }
     return v;
 }
 

@@ -6,9 +6,9 @@
 
 namespace sim {
 
-// At most 15 significant digits, "." as the point, no zero before the point for |v| < 1,
-// a leading blank where a negative value has its "-". Values beyond 1e15 or below 1e-5
-// use an exponent (" 1E+20", "-2.5E-07") so that they still read back.
+// At most 15 significant digits, "." as the point whatever the process locale, no zero before the
+// point for |v| < 1, a leading blank where a negative value has its "-". Values beyond 1e15 or below
+// 1e-5 use an exponent (" 1E+20", "-2.5E-07") so that they still read back.
 std::string NumberToText(double value);
 
 // Blanks (space, tab, line feed) are skipped anywhere; the longest leading decimal number is read,

@@ -771,6 +771,41 @@ private slots:
         QCOMPARE(atGamen(img, 4, int(f.Label16(0).top()) + 4), kBlack);
     }
 
+    // A line whose ends coincide is a round dot as wide as the line: exactly the round ends that
+    // lines from either side have at that point.
+    void zeroLengthLineIsADot_data() {
+        QTest::addColumn<int>("width");
+        QTest::addRow("gap bar, 3 wide") << 3;
+        QTest::addRow("4 wide, as the axes") << 4;
+    }
+    void zeroLengthLineIsADot() {
+        QFETCH(int, width);
+        Form1& f = scratch();
+        platform::Line& bar = f.Line5;
+        bar.BorderWidth = width;
+        const QPoint at(395, 280); // clear of the grid
+        const auto placed = [&](int x1, int x2) {
+            bar.X1 = float(x1);
+            bar.Y1 = float(at.y());
+            bar.X2 = float(x2);
+            bar.Y2 = float(at.y());
+            return grabWindow(f);
+        };
+        const QImage fromLeft = placed(at.x() - 30, at.x()), fromRight = placed(at.x(), at.x() + 30);
+        const QImage dot = placed(at.x(), at.x());
+        int count = 0, wrong = 0;
+        for (int y = at.y() - width; y <= at.y() + width; ++y)
+            for (int x = at.x() - width; x <= at.x() + width; ++x) {
+                const bool red = atGamen(dot, x, y) == kRed;
+                count += red;
+                wrong += red != (atGamen(fromLeft, x, y) == kRed && atGamen(fromRight, x, y) == kRed);
+            }
+        QVERIFY2(count > 0, "no dot");
+        QVERIFY2(
+            wrong == 0,
+            qPrintable(QStringLiteral("%1 of %2 pixels differ from the round ends").arg(wrong).arg(count)));
+    }
+
     // ---- A property set repaints only what the element covered before and after
 
     void repaintIsLocal_data() {

@@ -187,6 +187,63 @@ private slots:
         QVERIFY(runDown(surface(f), 200, 280, 320).length > 0);
     }
 
+    // A move to the point just pressed draws a round dot as wide as the pen: exactly the round ends
+    // that strokes from either side leave at that point.
+    void moveToThePressedPointDrawsADot_data() {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QPointF>("point");
+        for (int entry : {0, 4, 3, 7})
+            for (const QPointF point : {QPointF(400, 300), QPointF(400.25, 300.75)})
+                QTest::addRow("Option1(%d) at %s,%s", entry, qPrintable(QString::number(point.x())),
+                              qPrintable(QString::number(point.y())))
+                    << entry << point;
+    }
+    void moveToThePressedPointDrawsADot() {
+        QFETCH(int, entry);
+        QFETCH(QPointF, point);
+        Harness h;
+        Form1& f = *h.form;
+        choose(f.Option1(entry));
+        const int w = f.gamen.DrawWidth;
+        const bool eraser = f.penColor == 15;
+        const QRect box = QRectF(point, point).adjusted(-w, -w, w, w).toAlignedRect();
+        // The two ends, in red at the same width.
+        const auto end = [&](QPointF from) {
+            f.gamen.ClearDrawing();
+            f.gamen.DrawSegment(float(from.x()), float(from.y()), float(point.x()), float(point.y()),
+                                QColor(kRed));
+            return surface(f).copy();
+        };
+        const QImage fromLeft = end(point - QPointF(30, 0)), fromRight = end(point + QPointF(30, 0));
+        f.gamen.ClearDrawing();
+        if (eraser) { // red beneath, for the eraser to show on
+            f.gamen.DrawWidth = 4 * w;
+            f.gamen.DrawSegment(float(point.x()) - 2 * w, float(point.y()), float(point.x()) + 2 * w,
+                                float(point.y()), QColor(kRed));
+            f.gamen.DrawWidth = w;
+        }
+        // Qt itself passes on no move to the pointer's last position, so the handlers are called as a
+        // device that sends one would have them called.
+        const platform::MouseArgs e{1, 0, float(point.x()), float(point.y())};
+        f.gamen_MouseDown(e);
+        f.gamen_MouseMove(e);
+        f.gamen_MouseUp(e);
+        const QRgb mark = eraser ? kWhite : platform::PaletteColor(f.penColor).rgb() & 0xFFFFFF;
+        int dot = 0, wrong = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const bool marked = at(surface(f), x, y) == mark;
+                dot += marked;
+                wrong += marked != (at(fromLeft, x, y) == kRed && at(fromRight, x, y) == kRed);
+            }
+        QVERIFY2(dot > 0, "no dot");
+        QVERIFY2(dot >= (w - 1) * (w - 1) / 2, qPrintable(QStringLiteral("%1 pixels only").arg(dot)));
+        QVERIFY2(
+            wrong == 0,
+            qPrintable(QStringLiteral("%1 of %2 pixels differ from the round ends").arg(wrong).arg(dot)));
+        QCOMPARE(f.penDown, std::int16_t(0));
+    }
+
     // An eraser paints white over ink, as wide as its cursor, which is shown and follows the pointer.
     void eraser_data() {
         QTest::addColumn<int>("entry");
@@ -330,7 +387,7 @@ private slots:
         QTest::addRow("label 太字") << QPointF(84, 15);
         QTest::addRow("scale label") << QPointF(30, 410);
         QTest::addRow("palette entry Option1(5)") << QPointF(160, 16);
-        QTest::addRow("palette entry, beside its caption") << QPointF(190, 32); // the button ignores it
+        QTest::addRow("palette entry, beside its caption") << QPointF(190, 32); // its right-hand strip
         QTest::addRow("Text2") << QPointF(600, 20);
         QTest::addRow("Text3") << QPointF(670, 28);
     }
@@ -347,6 +404,73 @@ private slots:
         QVERIFY(blank(surface(f)));
         p.drag({{300, 300}, {340, 300}});
         QCOMPARE(at(surface(f), 320, 300), kRed);
+    }
+
+    // Every point of a palette entry's box selects that entry, its right-hand strip beside the caption
+    // and its corners included, and starts no stroke, even when dragged onto the canvas. Where two
+    // boxes share a pixel row or column, the entry later in the layout lies on top and takes it.
+    void paletteEntryTakesItsWholeBox_data() {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<int>("width"); // the pen width its Click sets
+        struct Box {
+            int index, left, top, width;
+        };
+        // In the layout's order, which is the stacking order of the child windows, bottom first.
+        const Box boxes[] = {{4, 112, 8, 41},  {5, 152, 8, 41},  {6, 192, 8, 41},  {10, 232, 8, 41},
+                             {11, 272, 8, 41}, {7, 312, 8, 65},  {0, 112, 24, 41}, {1, 152, 24, 41},
+                             {2, 192, 24, 41}, {8, 232, 24, 41}, {9, 272, 24, 41}, {3, 312, 24, 65}};
+        const auto owner = [&](QPoint p) {
+            int found = -1;
+            for (const Box& b : boxes)
+                if (QRect(b.left, b.top, b.width, 17).contains(p))
+                    found = b.index;
+            return found;
+        };
+        const int widths[12] = {3, 3, 3, 15, 6, 6, 6, 25, 3, 3, 6, 6}; // by index
+        for (const Box& b : boxes) {
+            const int right = b.left + b.width - 1, bottom = b.top + 16, middle = b.top + 8;
+            const struct {
+                const char* name;
+                QPoint p;
+            } points[] = {{"top left", {b.left, b.top}},          {"top right", {right, b.top}},
+                          {"bottom left", {b.left, bottom}},      {"bottom right", {right, bottom}},
+                          {"indicator", {b.left + 6, middle}},    {"right-hand strip", {right - 3, middle}},
+                          {"strip's top", {right - 1, b.top + 1}}};
+            for (const auto& pt : points) {
+                const int entry = owner(pt.p);
+                const QByteArray under =
+                    entry == b.index ? "" : ", under Option1(" + QByteArray::number(entry) + ")";
+                QTest::addRow("Option1(%d) %s %d,%d%s", b.index, pt.name, pt.p.x(), pt.p.y(),
+                              under.constData())
+                    << pt.p << entry << widths[entry];
+            }
+        }
+    }
+    void paletteEntryTakesItsWholeBox() {
+        QFETCH(QPoint, at);
+        QFETCH(int, entry);
+        QFETCH(int, width);
+        Harness h;
+        Form1& f = *h.form;
+        Pointer p(f);
+        if (entry == 0)
+            choose(f.Option1(4)); // so that the click has something to change
+        p.press(at);
+        QCOMPARE(f.penDown, std::int16_t(0));
+        p.release(at);
+        QList<int> selected;
+        for (int i = 0; i < 12; ++i)
+            if (f.Option1(i).Value)
+                selected << i;
+        QCOMPARE(selected, QList<int>{entry});
+        QCOMPARE(int(f.gamen.DrawWidth), width);
+        p.press(at);
+        p.move({300, 300});
+        p.move({340, 320});
+        p.release({340, 320});
+        QCOMPARE(f.penDown, std::int16_t(0));
+        QVERIFY(blank(surface(f)));
     }
 
     // Without a press nothing over a label or a child control reaches gamen: the cursor stays.

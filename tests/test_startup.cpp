@@ -195,6 +195,70 @@ private slots:
         QCOMPARE(combo->count(), 0);
     }
 
+    // The arrow, F4 and Alt+Down open the drop-down, an empty list under the box, which Escape, the
+    // same key again or a click outside closes; the field keeps its text and takes typing after it.
+    void comboDropDownOpensEmpty_data() {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
+        QTest::addRow("arrow, Escape") << "arrow"
+                                       << "Escape";
+        QTest::addRow("F4, F4") << "F4"
+                                << "F4";
+        QTest::addRow("Alt+Down, Alt+Down") << "Alt+Down"
+                                            << "Alt+Down";
+        QTest::addRow("arrow, click outside") << "arrow"
+                                              << "outside";
+    }
+    void comboDropDownOpensEmpty() {
+        QFETCH(QString, open);
+        QFETCH(QString, close);
+        Form1& f = rest();
+        spoil();
+        QComboBox* combo = f.Combo1.combo();
+        QWidget* list = combo->view();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        const auto key = [](QWidget* w, const QString& name) {
+            if (name == "F4")
+                QTest::keyClick(w, Qt::Key_F4);
+            else if (name == "Alt+Down")
+                QTest::keyClick(w, Qt::Key_Down, Qt::AltModifier);
+            else
+                QTest::keyClick(w, Qt::Key_Escape);
+        };
+        if (open == "arrow") {
+            QStyleOptionComboBox opt;
+            opt.initFrom(combo);
+            opt.editable = true;
+            opt.subControls = QStyle::SC_All;
+            const QRect arrow =
+                combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo);
+            QTest::mouseClick(combo, Qt::LeftButton, {}, arrow.center());
+        } else {
+            combo->lineEdit()->setFocus();
+            key(combo->lineEdit(), open);
+        }
+        QWidget* popup = list->window();
+        QTRY_VERIFY(popup->isVisible());
+        QVERIFY(popup != &f);
+        QCOMPARE(combo->count(), 0);
+        QCOMPARE(popup->geometry().topLeft(), combo->mapToGlobal(QPoint(0, combo->height())));
+        QCOMPARE(popup->width(), combo->width());
+        QVERIFY(popup->height() > 2);
+        if (close == "outside") {
+            QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(-200, 200));
+        } else {
+            key(list, close);
+        }
+        QTRY_VERIFY(!popup->isVisible());
+        QCOMPARE(f.Combo1.Text(), QStringLiteral("20"));
+        combo->lineEdit()->setFocus();
+        combo->lineEdit()->end(false);
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("5"));
+        QCOMPARE(f.Combo1.Text(), QStringLiteral("205"));
+        QCOMPARE(combo->count(), 0);
+    }
+
     void textBoxesTakeTyping() {
         Form1& f = rest();
         spoil();

@@ -9,7 +9,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.bash"
 pw_init "$@"
 
-COMBO=(852 74)       # Combo1's text, window (832, 64), 41x21
+COMBO=(842 74)       # Combo1's text field, window (832, 64), 41x21; its arrow starts at x 852
 TEXT1=(392 32)       # Text1, window (352, 16), 81x33
 RESET=(60 80)        # "初期画面", window (16, 64), 89x33
 END_BUTTON=(968 24)  # "終了"

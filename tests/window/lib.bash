@@ -17,8 +17,9 @@
 #   pw_step MESSAGE        prints a progress line.
 #
 # The program
-#   pw_start               starts PROGRAM in a clean environment (QT_QPA_PLATFORM=xcb, a UTF-8
-#                          locale, only DISPLAY, HOME, PATH and the sanitizer options passed on),
+#   pw_start [NAME=VALUE…] starts PROGRAM in a clean environment (QT_QPA_PLATFORM=xcb, a UTF-8
+#                          locale, only DISPLAY, HOME, PATH and the sanitizer options passed on, then
+#                          the given assignments, such as LC_ALL and LOCPATH for another locale),
 #                          finds its window by the caption "４.比例と反比例 (by Vandoru)" and waits
 #                          until it is mapped and painted. Sets PW_PID and PW_WID.
 #   pw_close               sends WM_PROTOCOLS/WM_DELETE_WINDOW to the window, as a close box does.
@@ -160,6 +161,10 @@ pw_start() {
     local v
     for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
         [ -n "${!v:-}" ] && env+=("$v=${!v}")
+    done
+    for v in "$@"; do
+        [[ $v =~ ^[A-Z_][A-Z0-9_]*= ]] || pw_fail "pw_start: \"$v\" is not NAME=VALUE"
+        env+=("$v")
     done
     env -i "${env[@]}" "$PW_PROGRAM" >"$PW_TMP/program.log" 2>&1 &
     PW_PID=$!

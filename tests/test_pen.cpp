@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QTouchEvent>
 
+#include "colors.h"
 #include "pointer.h"
 #include "support.h"
 

@@ -11,6 +11,7 @@
 #include <QPainterPath>
 
 #include "form1.h"
+#include "keys.h"
 
 namespace {
 
@@ -163,4 +164,5 @@ void Form1::setUpClassroom() {
     tabStopAtSelection();
 
     new PresenterRemote(this, Command6.button());
+    new WindowKeys(*this);
 }

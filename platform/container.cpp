@@ -11,7 +11,20 @@
 
 namespace platform {
 
-Container::Container(QWidget* parent, std::uint32_t backColor) : QWidget(parent), m_back(vbColor(backColor)) {
+namespace {
+
+void paintSegment(QPainter& p, const Segment& s) {
+    // Replace the pixels beneath, with hard edges: the pen is a drawing tool, not a soft brush.
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(QColor(s.color), s.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(s.x1, s.y1), QPointF(s.x2, s.y2));
+}
+
+} // namespace
+
+Container::Container(QWidget* parent, std::uint32_t backColor)
+    : QWidget(parent), m_back(vbColor(backColor)), m_drawing(m_back, paintSegment) {
     // Moves without a button must reach the handlers too: the eraser cursor follows the pointer.
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -139,22 +152,41 @@ void Container::paintEvent(QPaintEvent* event) {
 
 void Container::ClearDrawing() {
     ensureSurface();
+    m_drawing.addWipe();
     m_surface.fill(m_back);
     update();
 }
 
 void Container::DrawSegment(float x1, float y1, float x2, float y2, const QColor& color) {
     ensureSurface();
+    const Segment s{x1, y1, x2, y2, color.rgb(), std::uint16_t(std::clamp(m_drawWidth, 0, 0xFFFF))};
+    m_drawing.addSegment(s, m_surface);
     {
         QPainter p(&m_surface);
-        // Replace the pixels beneath, with hard edges: the pen is a drawing tool, not a soft brush.
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(color, m_drawWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+        paintSegment(p, s);
     }
     const qreal pad = m_drawWidth / 2.0 + 2;
     update(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized().adjusted(-pad, -pad, pad, pad).toAlignedRect());
+}
+
+void Container::repaintDrawing() {
+    ensureSurface();
+    m_drawing.replay(m_surface);
+    update();
+}
+
+bool Container::UndoDrawing() {
+    if (!m_drawing.undo())
+        return false;
+    repaintDrawing();
+    return true;
+}
+
+bool Container::RedoDrawing() {
+    if (!m_drawing.redo())
+        return false;
+    repaintDrawing();
+    return true;
 }
 
 bool Container::overLabel(QPointF pos) const {
@@ -199,6 +231,8 @@ int buttonsCode(Qt::MouseButtons bs) {
 
 void Container::mousePressEvent(QMouseEvent* event) {
     const int button = buttonCode(event->button());
+    if (button == 1)
+        m_drawing.endStroke(); // a stroke runs from a press to a release
     if (!m_captured && (overLabel(event->position()) || overChild(event->position())))
         m_pressOnLabel = true; // the label or control takes this press and everything up to its release
     if (m_pressOnLabel || button == 0)
@@ -218,6 +252,7 @@ void Container::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void Container::mouseReleaseEvent(QMouseEvent* event) {
+    m_drawing.endStroke();
     const bool anyHeld = buttonsCode(event->buttons()) != 0;
     if (m_pressOnLabel) {
         m_pressOnLabel = anyHeld;

@@ -1,0 +1,116 @@
+#include "drawing.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace platform {
+
+void Drawing::newStep(Step step) {
+    m_undone.clear();
+    m_steps.push_back(std::move(step));
+    if (m_steps.size() - m_fixed > kUndoSteps)
+        m_fixed = m_steps.size() - kUndoSteps;
+    // Nothing under a wipe that can no longer be taken back will ever show again.
+    for (std::size_t i = m_fixed; i-- > 0;)
+        if (m_steps[i].wipe) {
+            for (std::size_t k = 0; k < i; ++k)
+                m_segments -= m_steps[k].segments.size();
+            m_steps.erase(m_steps.begin(), m_steps.begin() + std::ptrdiff_t(i));
+            m_fixed -= i;
+            m_base = QImage();
+            break;
+        }
+}
+
+void Drawing::addSegment(const Segment& s, const QImage& surface) {
+    if (!m_open || m_steps.empty() || m_steps.back().wipe) {
+        newStep({});
+        m_open = true;
+    }
+    m_steps.back().segments.push_back(s);
+    ++m_segments;
+    if (m_segments > kMaxSegments)
+        flattenOldest(surface);
+}
+
+void Drawing::addWipe() {
+    m_open = false;
+    newStep({.wipe = true, .segments = {}});
+}
+
+bool Drawing::undo() {
+    m_open = false;
+    if (undoDepth() == 0)
+        return false;
+    m_segments -= m_steps.back().segments.size();
+    m_undone.push_back(std::move(m_steps.back()));
+    m_steps.pop_back();
+    return true;
+}
+
+bool Drawing::redo() {
+    m_open = false;
+    if (m_undone.empty())
+        return false;
+    m_segments += m_undone.back().segments.size();
+    m_steps.push_back(std::move(m_undone.back()));
+    m_undone.pop_back();
+    return true;
+}
+
+void Drawing::flattenOldest(const QImage& like) {
+    // Down to three quarters, so that this happens once in a long while, not on every segment.
+    const std::size_t target = kMaxSegments / 4 * 3;
+    std::size_t n = 0;
+    std::size_t left = m_segments;
+    while (n < m_fixed && left > target)
+        left -= m_steps[n++].segments.size();
+    if (n == 0)
+        return; // everything is still within reach of undo
+    if (m_base.size() != like.size() || m_base.devicePixelRatio() != like.devicePixelRatio()) {
+        QImage base(like.size(), QImage::Format_RGB32);
+        base.setDevicePixelRatio(like.devicePixelRatio());
+        base.fill(m_back);
+        if (!m_base.isNull()) {
+            QPainter p(&base);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRectF(QPointF(0, 0), base.deviceIndependentSize()), m_base);
+        }
+        m_base = std::move(base);
+    }
+    {
+        QPainter p(&m_base);
+        for (std::size_t i = 0; i < n; ++i)
+            for (const Segment& s : m_steps[i].segments) // no wipe among them: newStep dropped those
+                m_paint(p, s);
+    }
+    m_steps.erase(m_steps.begin(), m_steps.begin() + std::ptrdiff_t(n));
+    m_fixed -= n;
+    m_segments = left;
+}
+
+void Drawing::replay(QImage& surface) const {
+    auto from = std::find_if(m_steps.rbegin(), m_steps.rend(), [](const Step& s) { return s.wipe; }).base();
+    surface.fill(m_back);
+    QPainter p(&surface);
+    if (from == m_steps.begin() && !m_base.isNull()) {
+        // Flattened strokes are all that cannot be painted afresh at the new resolution.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(QPointF(0, 0), surface.deviceIndependentSize()), m_base);
+    }
+    for (auto it = from; it != m_steps.end(); ++it)
+        for (const Segment& s : it->segments)
+            m_paint(p, s);
+}
+
+std::size_t Drawing::segmentCount() const { return m_segments; }
+
+std::size_t Drawing::bytes() const {
+    std::size_t b = (m_steps.capacity() + m_undone.capacity()) * sizeof(Step);
+    for (const auto* list : {&m_steps, &m_undone})
+        for (const Step& s : *list)
+            b += s.segments.capacity() * sizeof(Segment);
+    return b + std::size_t(m_base.sizeInBytes());
+}
+
+} // namespace platform

@@ -11,13 +11,17 @@ void Drawing::newStep(Step step) {
     if (m_steps.size() - m_fixed > kUndoSteps)
         m_fixed = m_steps.size() - kUndoSteps;
     // Nothing under a wipe that can no longer be taken back will ever show again.
-    for (std::size_t i = m_fixed; i-- > 0;)
+    for (std::size_t i = m_fixed; i-- > 1;)
         if (m_steps[i].wipe) {
             for (std::size_t k = 0; k < i; ++k)
                 m_segments -= m_steps[k].segments.size();
             m_steps.erase(m_steps.begin(), m_steps.begin() + std::ptrdiff_t(i));
             m_fixed -= i;
             m_base = QImage();
+            if (m_fixedPainted >= i)
+                m_fixedPainted -= i; // the picture stays what it was
+            else
+                m_fixedPicture = QImage();
             break;
         }
 }
@@ -87,20 +91,42 @@ void Drawing::flattenOldest(const QImage& like) {
     m_steps.erase(m_steps.begin(), m_steps.begin() + std::ptrdiff_t(n));
     m_fixed -= n;
     m_segments = left;
+    m_fixedPicture = QImage();
+}
+
+void Drawing::paintSteps(QPainter& p, QImage& target, std::size_t from, std::size_t to) const {
+    for (std::size_t i = from; i < to; ++i) {
+        if (m_steps[i].wipe) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(QRectF(QPointF(0, 0), target.deviceIndependentSize()), m_back);
+        }
+        for (const Segment& s : m_steps[i].segments)
+            m_paint(p, s);
+    }
 }
 
 void Drawing::replay(QImage& surface) const {
-    auto from = std::find_if(m_steps.rbegin(), m_steps.rend(), [](const Step& s) { return s.wipe; }).base();
-    surface.fill(m_back);
-    QPainter p(&surface);
-    if (from == m_steps.begin() && !m_base.isNull()) {
-        // Flattened strokes are all that cannot be painted afresh at the new resolution.
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(QPointF(0, 0), surface.deviceIndependentSize()), m_base);
+    if (m_fixedPicture.size() != surface.size() || m_fixedPicture.devicePixelRatio() != surface.devicePixelRatio() ||
+        m_fixedPainted > m_fixed) {
+        m_fixedPicture = QImage(surface.size(), QImage::Format_RGB32);
+        m_fixedPicture.setDevicePixelRatio(surface.devicePixelRatio());
+        m_fixedPicture.fill(m_back);
+        m_fixedPainted = 0;
+        if (!m_base.isNull()) {
+            // Flattened strokes are all that cannot be painted afresh at a new resolution.
+            QPainter p(&m_fixedPicture);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRectF(QPointF(0, 0), m_fixedPicture.deviceIndependentSize()), m_base);
+        }
     }
-    for (auto it = from; it != m_steps.end(); ++it)
-        for (const Segment& s : it->segments)
-            m_paint(p, s);
+    if (m_fixedPainted < m_fixed) {
+        QPainter p(&m_fixedPicture);
+        paintSteps(p, m_fixedPicture, m_fixedPainted, m_fixed);
+        m_fixedPainted = m_fixed;
+    }
+    surface = m_fixedPicture.copy();
+    QPainter p(&surface);
+    paintSteps(p, surface, m_fixed, m_steps.size());
 }
 
 std::size_t Drawing::segmentCount() const { return m_segments; }
@@ -110,7 +136,11 @@ std::size_t Drawing::bytes() const {
     for (const auto* list : {&m_steps, &m_undone})
         for (const Step& s : *list)
             b += s.segments.capacity() * sizeof(Segment);
-    return b + std::size_t(m_base.sizeInBytes());
+    return b;
+}
+
+std::size_t Drawing::pictureBytes() const {
+    return std::size_t(m_base.sizeInBytes() + m_fixedPicture.sizeInBytes());
 }
 
 } // namespace platform

@@ -46,8 +46,9 @@ public:
     // The whole picture on `surface` (back colour, then what is in force), at its size and ratio.
     void replay(QImage& surface) const;
 
-    // Heap bytes held by the record, for the benchmarks.
+    // Heap bytes held by the segments, and by the pictures kept beside them; for the benchmarks.
     std::size_t bytes() const;
+    std::size_t pictureBytes() const;
     std::size_t segmentCount() const;
 
 private:
@@ -57,6 +58,7 @@ private:
     };
     void newStep(Step step);
     void flattenOldest(const QImage& like);
+    void paintSteps(QPainter& p, QImage& target, std::size_t from, std::size_t to) const;
 
     QColor m_back;
     PaintSegment m_paint;
@@ -66,6 +68,9 @@ private:
     std::size_t m_segments = 0; // in m_steps
     bool m_open = false;
     QImage m_base; // flattened steps from before m_steps, when there were too many
+    // The steps that can no longer be taken back, painted: Ctrl+Z then paints only what it can reach.
+    mutable QImage m_fixedPicture;
+    mutable std::size_t m_fixedPainted = 0;
 };
 
 } // namespace platform

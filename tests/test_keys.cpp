@@ -261,6 +261,47 @@ private slots:
         d.replay(replayed);
         QCOMPARE(replayed, live);
     }
+
+    // A wipe out of reach of undo drops what lies under it; what Ctrl+Z reaches still comes back.
+    void wipeOutOfReach() {
+        using platform::Drawing;
+        using platform::Segment;
+        const auto paint = [](QPainter& p, const Segment& s) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.setPen(QPen(QColor(s.color), s.width));
+            p.drawLine(QPointF(s.x1, s.y1), QPointF(s.x2, s.y2));
+        };
+        Drawing d(Qt::white, paint);
+        QImage img(40, 40, QImage::Format_RGB32);
+        const auto segment = [](int i) { // a column in a colour of its own
+            return Segment{float(i % 40), 0, float(i % 40), 39, 0xFF000000u | QRgb(unsigned(i) * 2654435761u), 1};
+        };
+        const auto stroke = [&](int i) {
+            d.addSegment(segment(i), img);
+            d.endStroke();
+        };
+        for (int i = 0; i < 30; ++i)
+            stroke(i);
+        d.addWipe();
+        for (int i = 0; i < 150; ++i)
+            stroke(1000 + i);
+        QImage mid(img.size(), QImage::Format_RGB32);
+        for (std::size_t i = 0; i < Drawing::kUndoSteps; ++i)
+            QVERIFY(d.undo());
+        QVERIFY(!d.undo());
+        QCOMPARE(d.segmentCount(), std::size_t(50));
+        d.replay(mid);
+        Drawing fresh(Qt::white, paint);
+        for (int i = 0; i < 50; ++i) {
+            fresh.addSegment(segment(1000 + i), img);
+            fresh.endStroke();
+        }
+        fresh.replay(img);
+        QCOMPARE(mid, img);
+        for (std::size_t i = 0; i < Drawing::kUndoSteps; ++i)
+            QVERIFY(d.redo());
+        QCOMPARE(d.segmentCount(), std::size_t(150));
+    }
 };
 
 QTEST_MAIN(Keys)

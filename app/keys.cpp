@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QShortcut>
+#include <algorithm>
+#include <iterator>
 
 #include "form1.h"
 
@@ -20,7 +22,7 @@ QList<QKeySequence> keys(QKeySequence::StandardKey standard, std::initializer_li
 
 } // namespace
 
-WindowKeys::WindowKeys(Form1& form) : QObject(&form), m_form(form) {
+WindowKeys::WindowKeys(Form1& form) : QObject(&form), m_form(form), m_scale(&form, QSize(1024, 687)) {
     const auto bind = [this](const QList<QKeySequence>& sequences, void (WindowKeys::*command)()) {
         auto* s = new QShortcut(&m_form);
         s->setKeys(sequences);
@@ -29,6 +31,14 @@ WindowKeys::WindowKeys(Form1& form) : QObject(&form), m_form(form) {
         connect(s, &QShortcut::activated, this, command);
         return s;
     };
+    bind(keys(QKeySequence::FullScreen, {QKeySequence(Qt::Key_F11)}), &WindowKeys::toggleFullScreen);
+    m_escape = bind({QKeySequence(Qt::Key_Escape)}, &WindowKeys::leaveFullScreen);
+    m_escape->setEnabled(false);
+    // Ctrl+; is Ctrl++ without the shift on a Japanese keyboard, Ctrl+= on an American one.
+    bind(keys(QKeySequence::ZoomIn, {QKeySequence(Qt::CTRL | Qt::Key_Semicolon), QKeySequence(Qt::CTRL | Qt::Key_Equal)}),
+         &WindowKeys::zoomIn);
+    bind(keys(QKeySequence::ZoomOut), &WindowKeys::zoomOut);
+    bind({QKeySequence(Qt::CTRL | Qt::Key_0)}, &WindowKeys::zoomReset);
     bind(keys(QKeySequence::Copy), &WindowKeys::copyPicture);
     bind(keys(QKeySequence::Undo), &WindowKeys::undo);
     // Both the Windows and the Unix habit redo, whichever the platform names.
@@ -41,12 +51,37 @@ QLineEdit* WindowKeys::focusedField() const {
     return edit && edit->window() == &m_form ? edit : nullptr;
 }
 
+void WindowKeys::toggleFullScreen() {
+    m_scale.setFullScreen(!m_scale.fullScreen());
+    m_escape->setEnabled(m_scale.fullScreen());
+}
+
+void WindowKeys::leaveFullScreen() {
+    m_scale.setFullScreen(false);
+    m_escape->setEnabled(false);
+}
+
+void WindowKeys::zoomIn() {
+    const auto next = std::upper_bound(std::begin(kZoomSteps), std::end(kZoomSteps), m_scale.zoom());
+    if (next != std::end(kZoomSteps))
+        m_scale.setZoom(*next);
+}
+
+void WindowKeys::zoomOut() {
+    const auto at = std::lower_bound(std::begin(kZoomSteps), std::end(kZoomSteps), m_scale.zoom());
+    if (at != std::begin(kZoomSteps))
+        m_scale.setZoom(*(at - 1));
+}
+
+void WindowKeys::zoomReset() { m_scale.setZoom(1); }
+
 void WindowKeys::copyPicture() {
     if (QLineEdit* field = focusedField()) {
         field->copy();
         return;
     }
-    QImage picture = m_form.grab(QRect(QPoint(0, 0), QSize(1024, 687))).toImage();
+    // The picture alone, without the margins of full screen.
+    QImage picture = m_form.grab(QRect(m_scale.pictureOrigin(), QSize(1024, 687))).toImage();
     picture.setDevicePixelRatio(1);
     QGuiApplication::clipboard()->setImage(picture);
 }

@@ -59,7 +59,14 @@ void Container::sendToBack(Element* element) {
 
 void Container::invalidate(const QRegion& region) {
     if (!region.isEmpty())
-        update(region);
+        update(region.translated(m_origin));
+}
+
+void Container::setPictureOrigin(QPoint origin) {
+    if (origin == m_origin)
+        return;
+    m_origin = origin;
+    update();
 }
 
 void Container::ensureSurface() {
@@ -67,16 +74,10 @@ void Container::ensureSurface() {
     const QSize device(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
     if (!m_surface.isNull() && m_surface.size() == device && m_surface.devicePixelRatio() == dpr)
         return;
-    QImage fresh(device, QImage::Format_RGB32);
-    fresh.setDevicePixelRatio(dpr);
-    fresh.fill(m_back);
-    if (!m_surface.isNull()) {
-        // Keep what was drawn when the size or the screen's scale changes.
-        QPainter p(&fresh);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(QPointF(0, 0), m_surface.deviceIndependentSize()), m_surface);
-    }
-    m_surface = std::move(fresh);
+    m_surface = QImage(device, QImage::Format_RGB32);
+    m_surface.setDevicePixelRatio(dpr);
+    // What was drawn is drawn again at the new size or scale, as sharp as it was drawn first.
+    m_drawing.replay(m_surface);
 }
 
 void Container::resizeEvent(QResizeEvent*) { ensureSurface(); }
@@ -110,7 +111,19 @@ std::vector<QRect> cover(const QRegion& region, qint64 slack) {
 
 void Container::paintEvent(QPaintEvent* event) {
     ensureSurface();
-    const QRegion& region = event->region();
+    QRegion region = event->region();
+    if (!m_origin.isNull()) {
+        // Full screen: the strips above and left of the picture are the back colour; the rest of the
+        // widget is the content, moved by the origin.
+        const QRect content = rect().adjusted(m_origin.x(), m_origin.y(), 0, 0);
+        const QRegion margin = region - content;
+        if (!margin.isEmpty()) {
+            QPainter p(this);
+            for (const QRect& r : margin)
+                p.fillRect(r, m_back);
+        }
+        region = (region & content).translated(-m_origin);
+    }
     m_paintedArea += [&] {
         qint64 a = 0;
         for (const QRect& r : region)
@@ -145,8 +158,9 @@ void Container::paintEvent(QPaintEvent* event) {
     }
     QPainter p(this);
     for (const QRect& r : region) {
-        p.setClipRect(r);
-        p.drawImage(QRectF(r), m_composite, device(r));
+        const QRect to = r.translated(m_origin);
+        p.setClipRect(to);
+        p.drawImage(QRectF(to), m_composite, device(r));
     }
 }
 
@@ -166,7 +180,7 @@ void Container::DrawSegment(float x1, float y1, float x2, float y2, const QColor
         paintSegment(p, s);
     }
     const qreal pad = m_drawWidth / 2.0 + 2;
-    update(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized().adjusted(-pad, -pad, pad, pad).toAlignedRect());
+    invalidate(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized().adjusted(-pad, -pad, pad, pad).toAlignedRect());
 }
 
 void Container::repaintDrawing() {
@@ -190,6 +204,7 @@ bool Container::RedoDrawing() {
 }
 
 bool Container::overLabel(QPointF pos) const {
+    pos -= QPointF(m_origin); // widget to content pixels
     return std::any_of(m_stack.begin(), m_stack.end(), [&](const Element* e) { return e->blocksMouse() && e->contains(pos); });
 }
 
@@ -199,8 +214,8 @@ QPointF Container::localPos(const QMouseEvent* event) const {
     const QPointF local = event->position();
     const QPointF fromWindow = event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
     if (std::abs(fromWindow.x() - local.x()) <= 0.5 && std::abs(fromWindow.y() - local.y()) <= 0.5)
-        return fromWindow;
-    return local;
+        return fromWindow - QPointF(m_origin);
+    return local - QPointF(m_origin);
 }
 
 bool Container::overChild(QPointF pos) const {

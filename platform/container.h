@@ -43,6 +43,11 @@ public:
     bool RedoDrawing();
     const Drawing& drawing() const { return m_drawing; }
 
+    // Where the content's (0, 0) lies in the widget; the strips above and left of it show the back
+    // colour. Child widgets are not moved.
+    QPoint pictureOrigin() const { return m_origin; }
+    void setPictureOrigin(QPoint origin);
+
     // Mouse handlers; events over a label or a child control (or with a press that began on one) are
     // not delivered.
     std::function<void(const MouseArgs&)> MouseDown, MouseMove, MouseUp;
@@ -78,6 +83,7 @@ private:
     std::vector<Element*> m_stack;
     Drawing m_drawing;
     int m_drawWidth = 1;
+    QPoint m_origin;
     bool m_pressOnLabel = false;
     bool m_captured = false;
     qint64 m_paintedArea = 0;

@@ -13,18 +13,27 @@ namespace platform {
 
 namespace {
 
-void paintSegment(QPainter& p, const Segment& s) {
+void paintSegments(QPainter& p, const Segment* s, std::size_t n) {
     // Replace the pixels beneath, with hard edges: the pen is a drawing tool, not a soft brush.
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(QColor(s.color), s.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawLine(QPointF(s.x1, s.y1), QPointF(s.x2, s.y2));
+    // Without smoothing, lines of one pen drawn together set the same pixels as drawn one by one.
+    std::vector<QLineF> lines;
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i;
+        lines.clear();
+        for (; j < n && s[j].color == s[i].color && s[j].width == s[i].width; ++j)
+            lines.emplace_back(s[j].x1, s[j].y1, s[j].x2, s[j].y2);
+        p.setPen(QPen(QColor(s[i].color), s[i].width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLines(lines.data(), int(lines.size()));
+        i = j;
+    }
 }
 
 } // namespace
 
 Container::Container(QWidget* parent, std::uint32_t backColor)
-    : QWidget(parent), m_back(vbColor(backColor)), m_drawing(m_back, paintSegment) {
+    : QWidget(parent), m_back(vbColor(backColor)), m_drawing(m_back, paintSegments) {
     // Moves without a button must reach the handlers too: the eraser cursor follows the pointer.
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -177,7 +186,7 @@ void Container::DrawSegment(float x1, float y1, float x2, float y2, const QColor
     m_drawing.addSegment(s, m_surface);
     {
         QPainter p(&m_surface);
-        paintSegment(p, s);
+        paintSegments(p, &s, 1);
     }
     const qreal pad = m_drawWidth / 2.0 + 2;
     invalidate(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized().adjusted(-pad, -pad, pad, pad).toAlignedRect());

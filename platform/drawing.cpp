@@ -84,9 +84,8 @@ void Drawing::flattenOldest(const QImage& like) {
     }
     {
         QPainter p(&m_base);
-        for (std::size_t i = 0; i < n; ++i)
-            for (const Segment& s : m_steps[i].segments) // no wipe among them: newStep dropped those
-                m_paint(p, s);
+        for (std::size_t i = 0; i < n; ++i) // no wipe among them: newStep dropped those
+            m_paint(p, m_steps[i].segments.data(), m_steps[i].segments.size());
     }
     m_steps.erase(m_steps.begin(), m_steps.begin() + std::ptrdiff_t(n));
     m_fixed -= n;
@@ -100,8 +99,7 @@ void Drawing::paintSteps(QPainter& p, QImage& target, std::size_t from, std::siz
             p.setCompositionMode(QPainter::CompositionMode_Source);
             p.fillRect(QRectF(QPointF(0, 0), target.deviceIndependentSize()), m_back);
         }
-        for (const Segment& s : m_steps[i].segments)
-            m_paint(p, s);
+        m_paint(p, m_steps[i].segments.data(), m_steps[i].segments.size());
     }
 }
 

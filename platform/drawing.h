@@ -27,9 +27,9 @@ public:
     // resolution of the moment, which keeps the memory bounded for a whole day of lessons.
     static constexpr std::size_t kMaxSegments = 200000;
 
-    // Paints one segment; the same function draws it live and in a replay.
-    using PaintSegment = std::function<void(QPainter&, const Segment&)>;
-    Drawing(QColor back, PaintSegment paint) : m_back(back), m_paint(std::move(paint)) {}
+    // Paints a run of segments in order; the same function draws them live and in a replay.
+    using PaintSegments = std::function<void(QPainter&, const Segment* first, std::size_t count)>;
+    Drawing(QColor back, PaintSegments paint) : m_back(back), m_paint(std::move(paint)) {}
 
     // A segment joins the open stroke, or opens a new one. `surface` gives the resolution at which
     // the oldest steps are flattened, should there be too many.
@@ -61,7 +61,7 @@ private:
     void paintSteps(QPainter& p, QImage& target, std::size_t from, std::size_t to) const;
 
     QColor m_back;
-    PaintSegment m_paint;
+    PaintSegments m_paint;
     std::vector<Step> m_steps;  // in force, oldest first
     std::vector<Step> m_undone; // taken back, the latest last
     std::size_t m_fixed = 0;    // m_steps[0, m_fixed) can no longer be taken back

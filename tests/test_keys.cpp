@@ -236,9 +236,11 @@ private slots:
     void recordStaysBounded() {
         using platform::Drawing;
         using platform::Segment;
-        const auto paint = [](QPainter& p, const Segment& s) {
-            p.setPen(QPen(QColor(s.color), s.width, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(s.x1, s.y1), QPointF(s.x2, s.y2));
+        const auto paint = [](QPainter& p, const Segment* s, std::size_t n) {
+            for (; n > 0; --n, ++s) {
+                p.setPen(QPen(QColor(s->color), s->width, Qt::SolidLine, Qt::RoundCap));
+                p.drawLine(QPointF(s->x1, s->y1), QPointF(s->x2, s->y2));
+            }
         };
         Drawing d(Qt::white, paint);
         QImage live(64, 48, QImage::Format_RGB32), replayed(live.size(), QImage::Format_RGB32);
@@ -251,7 +253,7 @@ private slots:
                 const float x = float(i % 61), y = float((i / 61) % 47);
                 const Segment s{x, y, x + 3, y + 1, colours[(i / 500) % 4], std::uint16_t(1 + i % 3)};
                 d.addSegment(s, live);
-                paint(p, s);
+                paint(p, &s, 1);
                 if (i % 100 == 99)
                     d.endStroke();
             }
@@ -266,10 +268,12 @@ private slots:
     void wipeOutOfReach() {
         using platform::Drawing;
         using platform::Segment;
-        const auto paint = [](QPainter& p, const Segment& s) {
+        const auto paint = [](QPainter& p, const Segment* s, std::size_t n) {
             p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.setPen(QPen(QColor(s.color), s.width));
-            p.drawLine(QPointF(s.x1, s.y1), QPointF(s.x2, s.y2));
+            for (; n > 0; --n, ++s) {
+                p.setPen(QPen(QColor(s->color), s->width));
+                p.drawLine(QPointF(s->x1, s->y1), QPointF(s->x2, s->y2));
+            }
         };
         Drawing d(Qt::white, paint);
         QImage img(40, 40, QImage::Format_RGB32);

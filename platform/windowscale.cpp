@@ -105,8 +105,13 @@ void WindowScale::placePicture() {
 }
 
 bool WindowScale::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_window && event->type() == QEvent::Resize)
+    if (watched != m_window)
+        return false;
+    if (event->type() == QEvent::Resize)
         placePicture();
+    // The window manager may end full screen by a key of its own; then the zoom comes back too.
+    if (event->type() == QEvent::WindowStateChange && m_fullScreen && !(m_window->windowState() & Qt::WindowFullScreen))
+        setFullScreen(false);
     return false;
 }
 

@@ -104,6 +104,15 @@ void Drawing::paintSteps(QPainter& p, QImage& target, std::size_t from, std::siz
 }
 
 void Drawing::replay(QImage& surface) const {
+    if (m_fixed == 0 && m_base.isNull()) {
+        // Everything is within reach of undo (or nothing is drawn): no picture to keep beside it.
+        m_fixedPicture = QImage();
+        m_fixedPainted = 0;
+        surface.fill(m_back);
+        QPainter p(&surface);
+        paintSteps(p, surface, 0, m_steps.size());
+        return;
+    }
     if (m_fixedPicture.size() != surface.size() || m_fixedPicture.devicePixelRatio() != surface.devicePixelRatio() ||
         m_fixedPainted > m_fixed) {
         m_fixedPicture = QImage(surface.size(), QImage::Format_RGB32);

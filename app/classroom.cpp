@@ -8,6 +8,7 @@
 
 #include "artwork.h"
 #include "form1.h"
+#include "keys.h"
 
 namespace {
 
@@ -124,4 +125,5 @@ void Form1::setUpClassroom() {
     tabStopAtSelection();
 
     new PresenterRemote(this, Command6.button());
+    new WindowKeys(*this);
 }

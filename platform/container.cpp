@@ -11,7 +11,38 @@
 
 namespace platform {
 
-Container::Container(QWidget* parent, std::uint32_t backColor) : QWidget(parent), m_back(vbColor(backColor)) {
+namespace {
+
+void paintSegments(QPainter& p, const Segment* s, std::size_t n) {
+    // Replace the pixels beneath, with hard edges: the pen is a drawing tool, not a soft brush.
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // Without smoothing, lines of one pen drawn together set the same pixels as drawn one by one.
+    // A segment of no length is a round dot as wide as the pen, the round ends of any stroke there;
+    // drawLine paints nothing for it once the pen is wider than 1.
+    std::vector<QLineF> lines;
+    std::vector<QPointF> dots;
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i;
+        lines.clear();
+        dots.clear();
+        for (; j < n && s[j].color == s[i].color && s[j].width == s[i].width; ++j) {
+            if (s[j].x1 == s[j].x2 && s[j].y1 == s[j].y2)
+                dots.emplace_back(s[j].x1, s[j].y1);
+            else
+                lines.emplace_back(s[j].x1, s[j].y1, s[j].x2, s[j].y2);
+        }
+        p.setPen(QPen(QColor(s[i].color), s[i].width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLines(lines.data(), int(lines.size()));
+        p.drawPoints(dots.data(), int(dots.size()));
+        i = j;
+    }
+}
+
+} // namespace
+
+Container::Container(QWidget* parent, std::uint32_t backColor)
+    : QWidget(parent), m_back(vbColor(backColor)), m_drawing(m_back, paintSegments) {
     // Moves without a button must reach the handlers too: the eraser cursor follows the pointer.
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -46,7 +77,14 @@ void Container::sendToBack(Element* element) {
 
 void Container::invalidate(const QRegion& region) {
     if (!region.isEmpty())
-        update(region);
+        update(region.translated(m_origin));
+}
+
+void Container::setPictureOrigin(QPoint origin) {
+    if (origin == m_origin)
+        return;
+    m_origin = origin;
+    update();
 }
 
 void Container::ensureSurface() {
@@ -54,16 +92,10 @@ void Container::ensureSurface() {
     const QSize device(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
     if (!m_surface.isNull() && m_surface.size() == device && m_surface.devicePixelRatio() == dpr)
         return;
-    QImage fresh(device, QImage::Format_RGB32);
-    fresh.setDevicePixelRatio(dpr);
-    fresh.fill(m_back);
-    if (!m_surface.isNull()) {
-        // Keep what was drawn when the size or the screen's scale changes.
-        QPainter p(&fresh);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(QPointF(0, 0), m_surface.deviceIndependentSize()), m_surface);
-    }
-    m_surface = std::move(fresh);
+    m_surface = QImage(device, QImage::Format_RGB32);
+    m_surface.setDevicePixelRatio(dpr);
+    // What was drawn is drawn again at the new size or scale, as sharp as it was drawn first.
+    m_drawing.replay(m_surface);
 }
 
 void Container::resizeEvent(QResizeEvent*) { ensureSurface(); }
@@ -97,7 +129,19 @@ std::vector<QRect> cover(const QRegion& region, qint64 slack) {
 
 void Container::paintEvent(QPaintEvent* event) {
     ensureSurface();
-    const QRegion& region = event->region();
+    QRegion region = event->region();
+    if (!m_origin.isNull()) {
+        // Full screen: the strips above and left of the picture are the back colour; the rest of the
+        // widget is the content, moved by the origin.
+        const QRect content = rect().adjusted(m_origin.x(), m_origin.y(), 0, 0);
+        const QRegion margin = region - content;
+        if (!margin.isEmpty()) {
+            QPainter p(this);
+            for (const QRect& r : margin)
+                p.fillRect(r, m_back);
+        }
+        region = (region & content).translated(-m_origin);
+    }
     m_paintedArea += [&] {
         qint64 a = 0;
         for (const QRect& r : region)
@@ -132,37 +176,53 @@ void Container::paintEvent(QPaintEvent* event) {
     }
     QPainter p(this);
     for (const QRect& r : region) {
-        p.setClipRect(r);
-        p.drawImage(QRectF(r), m_composite, device(r));
+        const QRect to = r.translated(m_origin);
+        p.setClipRect(to);
+        p.drawImage(QRectF(to), m_composite, device(r));
     }
 }
 
 void Container::ClearDrawing() {
     ensureSurface();
+    m_drawing.addWipe();
     m_surface.fill(m_back);
     update();
 }
 
 void Container::DrawSegment(float x1, float y1, float x2, float y2, const QColor& color) {
     ensureSurface();
+    const Segment s{x1, y1, x2, y2, color.rgb(), std::uint16_t(std::clamp(m_drawWidth, 0, 0xFFFF))};
+    m_drawing.addSegment(s, m_surface);
     {
         QPainter p(&m_surface);
-        // Replace the pixels beneath, with hard edges: the pen is a drawing tool, not a soft brush.
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(color, m_drawWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        // A segment of no length is a round dot as wide as the pen, the round ends of any stroke
-        // there; drawLine paints nothing for it once the pen is wider than 1.
-        if (x1 == x2 && y1 == y2)
-            p.drawPoint(QPointF(x1, y1));
-        else
-            p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+        paintSegments(p, &s, 1);
     }
     const qreal pad = m_drawWidth / 2.0 + 2;
-    update(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized().adjusted(-pad, -pad, pad, pad).toAlignedRect());
+    invalidate(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized().adjusted(-pad, -pad, pad, pad).toAlignedRect());
+}
+
+void Container::repaintDrawing() {
+    ensureSurface();
+    m_drawing.replay(m_surface);
+    update();
+}
+
+bool Container::UndoDrawing() {
+    if (!m_drawing.undo())
+        return false;
+    repaintDrawing();
+    return true;
+}
+
+bool Container::RedoDrawing() {
+    if (!m_drawing.redo())
+        return false;
+    repaintDrawing();
+    return true;
 }
 
 bool Container::overLabel(QPointF pos) const {
+    pos -= QPointF(m_origin); // widget to content pixels
     return std::any_of(m_stack.begin(), m_stack.end(), [&](const Element* e) { return e->blocksMouse() && e->contains(pos); });
 }
 
@@ -172,8 +232,8 @@ QPointF Container::localPos(const QMouseEvent* event) const {
     const QPointF local = event->position();
     const QPointF fromWindow = event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
     if (std::abs(fromWindow.x() - local.x()) <= 0.5 && std::abs(fromWindow.y() - local.y()) <= 0.5)
-        return fromWindow;
-    return local;
+        return fromWindow - QPointF(m_origin);
+    return local - QPointF(m_origin);
 }
 
 bool Container::overChild(QPointF pos) const {
@@ -204,6 +264,8 @@ int buttonsCode(Qt::MouseButtons bs) {
 
 void Container::mousePressEvent(QMouseEvent* event) {
     const int button = buttonCode(event->button());
+    if (button == 1)
+        m_drawing.endStroke(); // a stroke runs from a press to a release
     if (!m_captured && (overLabel(event->position()) || overChild(event->position())))
         m_pressOnLabel = true; // the label or control takes this press and everything up to its release
     if (m_pressOnLabel || button == 0)
@@ -223,6 +285,7 @@ void Container::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void Container::mouseReleaseEvent(QMouseEvent* event) {
+    m_drawing.endStroke();
     const bool anyHeld = buttonsCode(event->buttons()) != 0;
     if (m_pressOnLabel) {
         m_pressOnLabel = anyHeld;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "drawing.h"
 #include "elements.h"
 #include "property.h"
 
@@ -37,6 +38,15 @@ public:
     void ClearDrawing();
     void DrawSegment(float x1, float y1, float x2, float y2, const QColor& color);
     const QImage& surface() const { return m_surface; }
+    // Takes back the latest stroke or wipe, or brings back the latest taken back; false if none.
+    bool UndoDrawing();
+    bool RedoDrawing();
+    const Drawing& drawing() const { return m_drawing; }
+
+    // Where the content's (0, 0) lies in the widget; the strips above and left of it show the back
+    // colour. Child widgets are not moved.
+    QPoint pictureOrigin() const { return m_origin; }
+    void setPictureOrigin(QPoint origin);
 
     // Mouse handlers; events over a label or a child control (or with a press that began on one) are
     // not delivered.
@@ -64,13 +74,16 @@ private:
     bool overLabel(QPointF pos) const;
     bool overChild(QPointF pos) const;
     QPointF localPos(const QMouseEvent* event) const;
+    void repaintDrawing();
     MouseArgs args(const QMouseEvent* event, int button) const;
 
     QColor m_back;
     QImage m_surface;
     QImage m_composite; // the surface with the elements over it, as the last repaints composed it
     std::vector<Element*> m_stack;
+    Drawing m_drawing;
     int m_drawWidth = 1;
+    QPoint m_origin;
     bool m_pressOnLabel = false;
     bool m_captured = false;
     qint64 m_paintedArea = 0;

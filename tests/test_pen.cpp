@@ -243,6 +243,14 @@ private slots:
             wrong == 0,
             qPrintable(QStringLiteral("%1 of %2 pixels differ from the round ends").arg(wrong).arg(dot)));
         QCOMPARE(f.penDown, std::int16_t(0));
+
+        // Painted again from its record, as when a later stroke is taken back, the dot is still there.
+        const QImage drawn = surface(f).copy();
+        choose(f.Option1(0));
+        Pointer(f).drag({{100, 400}, {130, 410}, {160, 420}});
+        QVERIFY(!(surface(f) == drawn));
+        QVERIFY(f.gamen->UndoDrawing());
+        QVERIFY(surface(f) == drawn);
     }
 
     // An eraser paints white over ink, as wide as its cursor, which is shown and follows the pointer.

@@ -1,0 +1,103 @@
+#include "keys.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QShortcut>
+#include <algorithm>
+#include <iterator>
+
+#include "form1.h"
+
+namespace {
+
+// Every binding of a standard key on this platform, with the extra ones given.
+QList<QKeySequence> keys(QKeySequence::StandardKey standard, std::initializer_list<QKeySequence> extra = {}) {
+    QList<QKeySequence> out = QKeySequence::keyBindings(standard);
+    for (const QKeySequence& k : extra)
+        if (!out.contains(k))
+            out << k;
+    return out;
+}
+
+} // namespace
+
+WindowKeys::WindowKeys(Form1& form) : QObject(&form), m_form(form), m_scale(&form, QSize(1024, 687)) {
+    const auto bind = [this](const QList<QKeySequence>& sequences, void (WindowKeys::*command)()) {
+        auto* s = new QShortcut(&m_form);
+        s->setKeys(sequences);
+        s->setContext(Qt::WindowShortcut);
+        s->setAutoRepeat(true);
+        connect(s, &QShortcut::activated, this, command);
+        return s;
+    };
+    bind(keys(QKeySequence::FullScreen, {QKeySequence(Qt::Key_F11)}), &WindowKeys::toggleFullScreen);
+    m_escape = bind({QKeySequence(Qt::Key_Escape)}, &WindowKeys::leaveFullScreen);
+    m_escape->setEnabled(false);
+    // Ctrl+; is Ctrl++ without the shift on a Japanese keyboard, Ctrl+= on an American one.
+    bind(keys(QKeySequence::ZoomIn, {QKeySequence(Qt::CTRL | Qt::Key_Semicolon), QKeySequence(Qt::CTRL | Qt::Key_Equal)}),
+         &WindowKeys::zoomIn);
+    bind(keys(QKeySequence::ZoomOut), &WindowKeys::zoomOut);
+    bind({QKeySequence(Qt::CTRL | Qt::Key_0)}, &WindowKeys::zoomReset);
+    bind(keys(QKeySequence::Copy), &WindowKeys::copyPicture);
+    bind(keys(QKeySequence::Undo), &WindowKeys::undo);
+    // Both the Windows and the Unix habit redo, whichever the platform names.
+    bind(keys(QKeySequence::Redo, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}),
+         &WindowKeys::redo);
+}
+
+QLineEdit* WindowKeys::focusedField() const {
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return edit && edit->window() == &m_form ? edit : nullptr;
+}
+
+void WindowKeys::toggleFullScreen() {
+    m_scale.setFullScreen(!m_scale.fullScreen());
+    m_escape->setEnabled(m_scale.fullScreen());
+}
+
+void WindowKeys::leaveFullScreen() {
+    m_scale.setFullScreen(false);
+    m_escape->setEnabled(false);
+}
+
+void WindowKeys::zoomIn() {
+    const auto next = std::upper_bound(std::begin(kZoomSteps), std::end(kZoomSteps), m_scale.zoom());
+    if (next != std::end(kZoomSteps))
+        m_scale.setZoom(*next);
+}
+
+void WindowKeys::zoomOut() {
+    const auto at = std::lower_bound(std::begin(kZoomSteps), std::end(kZoomSteps), m_scale.zoom());
+    if (at != std::begin(kZoomSteps))
+        m_scale.setZoom(*(at - 1));
+}
+
+void WindowKeys::zoomReset() { m_scale.setZoom(1); }
+
+void WindowKeys::copyPicture() {
+    if (QLineEdit* field = focusedField()) {
+        field->copy();
+        return;
+    }
+    // The picture alone, without the margins of full screen.
+    QImage picture = m_form.grab(QRect(m_scale.pictureOrigin(), QSize(1024, 687))).toImage();
+    picture.setDevicePixelRatio(1);
+    QGuiApplication::clipboard()->setImage(picture);
+}
+
+void WindowKeys::undo() {
+    if (QLineEdit* field = focusedField()) {
+        field->undo();
+        return;
+    }
+    m_form.gamen->UndoDrawing();
+}
+
+void WindowKeys::redo() {
+    if (QLineEdit* field = focusedField()) {
+        field->redo();
+        return;
+    }
+    m_form.gamen->RedoDrawing();
+}

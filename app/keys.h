@@ -1,0 +1,38 @@
+#pragma once
+// The window's keyboard commands for the classroom: full screen and zoom, copying the picture,
+// and taking back pen strokes. They work whichever control has the focus; a text field keeps its
+// own copy, undo and redo.
+#include <QObject>
+
+#include "windowscale.h"
+
+class Form1;
+class QLineEdit;
+class QShortcut;
+
+class WindowKeys : public QObject {
+    Q_OBJECT
+public:
+    explicit WindowKeys(Form1& form);
+
+    // The zoom steps of the normal window.
+    static constexpr qreal kZoomSteps[] = {1, 1.25, 1.5, 2, 2.5, 3};
+
+    void toggleFullScreen();
+    void leaveFullScreen();
+    void zoomIn();
+    void zoomOut();
+    void zoomReset();
+    void copyPicture();
+    void undo();
+    void redo();
+
+    platform::WindowScale& scale() { return m_scale; }
+
+private:
+    QLineEdit* focusedField() const;
+
+    Form1& m_form;
+    platform::WindowScale m_scale;
+    QShortcut* m_escape = nullptr;
+};

@@ -1,7 +1,10 @@
 #include "widgets.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
 #include <QStyleOptionButton>
 #include <cmath>
 
@@ -98,6 +101,11 @@ protected:
 // A text box whose border and white face cover its whole box, so that nothing beneath it is
 // repainted when its text changes or it moves over the graph. Polishing clears the attribute, so it
 // is set again after every polish.
+//
+// The runs give Text1 a new text every frame. At rest (no focus, no selection, left to right) the
+// box is drawn here as the line edit would draw it, from its frame painted once by the style sheet
+// and the text placed by the line edit's own rules; the style sheet's rule matching and its panel
+// drawing cost more than the rest of the frame. Everything else goes to the line edit.
 class OpaqueEdit : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
@@ -105,10 +113,105 @@ public:
 protected:
     bool event(QEvent* e) override {
         const bool done = QLineEdit::event(e);
-        if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange)
+        switch (e->type()) {
+        case QEvent::Polish:
+        case QEvent::StyleChange:
             setAttribute(Qt::WA_OpaquePaintEvent);
+            m_panel = QPixmap();
+            break;
+        case QEvent::FontChange:
+        case QEvent::PaletteChange:
+        case QEvent::EnabledChange:
+            m_panel = QPixmap();
+            break;
+        default:
+            break;
+        }
         return done;
     }
+
+    void paintEvent(QPaintEvent* e) override {
+        if (hasFocus() || hasSelectedText() || !isEnabled() || echoMode() != Normal || text().isEmpty() ||
+            layoutDirection() != Qt::LeftToRight || text().isRightToLeft()) {
+            QLineEdit::paintEvent(e);
+            return;
+        }
+        const QString t = text();
+        const QFontMetrics fm = fontMetrics();
+        QStyleOptionFrame panel;
+        initStyleOption(&panel);
+        const qreal dpr = devicePixelRatioF();
+        if (m_panel.isNull() || m_panel.devicePixelRatio() != dpr || m_panelSize != size() || m_panelState != panel.state) {
+            m_panel = QPixmap(size() * dpr);
+            m_panel.setDevicePixelRatio(dpr);
+            m_panel.fill(Qt::white);
+            QPainter pp(&m_panel);
+            style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &pp, this);
+            m_panelSize = size();
+            m_panelState = panel.state;
+            m_contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+        }
+        // The line edit's layout of one line: its margins, its vertical centring and its alignment.
+        constexpr int horizontalMargin = 2, verticalMargin = 1;
+        const QMargins margins = textMargins();
+        const QRect r = m_contents.adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
+        const int fmHeight = std::max(fm.boundingRect(t).height(), fm.height());
+        const Qt::Alignment va = QStyle::visualAlignment(layoutDirection(), alignment());
+        int vscroll;
+        switch (va & Qt::AlignVertical_Mask) {
+        case Qt::AlignBottom: vscroll = r.y() + r.height() - fmHeight - verticalMargin; break;
+        case Qt::AlignTop: vscroll = r.y() + verticalMargin; break;
+        default: vscroll = r.y() + (r.height() - fmHeight + 1) / 2; break;
+        }
+        const QRect lineRect(r.x() + horizontalMargin, vscroll, r.width() - 2 * horizontalMargin, fmHeight);
+        if (m_layout.text() != t || m_layout.font() != font()) {
+            // Laid out as the line edit lays out its line, once per text.
+            m_layout.setFont(font());
+            m_layout.setText(t);
+            QTextOption option = m_layout.textOption();
+            option.setTextDirection(Qt::LeftToRight);
+            option.setFlags(QTextOption::IncludeTrailingSpaces);
+            m_layout.setTextOption(option);
+            m_layout.setCacheEnabled(true);
+            m_layout.beginLayout();
+            m_layout.createLine();
+            m_layout.endLayout();
+        }
+        const QTextLine line = m_layout.lineAt(0);
+        const int widthUsed = qRound(line.naturalTextWidth()) + 1;
+        const int cix = qRound(line.cursorToX(cursorPosition()));
+        // The line edit's horizontal scrolling, which remembers where it was.
+        if (widthUsed <= lineRect.width()) {
+            switch (va & ~(Qt::AlignAbsolute | Qt::AlignVertical_Mask)) {
+            case Qt::AlignRight: m_hscroll = widthUsed - lineRect.width() + 1; break;
+            case Qt::AlignHCenter: m_hscroll = (widthUsed - lineRect.width()) / 2; break;
+            default: m_hscroll = 0; break;
+            }
+        } else if (cix - m_hscroll >= lineRect.width()) {
+            m_hscroll = cix - lineRect.width() + 1;
+        } else if (cix - m_hscroll < 0 && m_hscroll < widthUsed) {
+            m_hscroll = cix;
+        } else if (widthUsed - m_hscroll < lineRect.width()) {
+            m_hscroll = widthUsed - lineRect.width() + 1;
+        } else {
+            m_hscroll = std::max(0, m_hscroll);
+        }
+        const int hscroll = m_hscroll;
+        QPainter p(this);
+        p.drawPixmap(0, 0, m_panel);
+        p.setClipRect(r);
+        p.setPen(Qt::black); // the style sheet's text colour
+        const QPoint topLeft = lineRect.topLeft() - QPoint(hscroll, qRound(line.ascent()) - fm.ascent());
+        m_layout.draw(&p, topLeft, {}, r);
+    }
+
+private:
+    QPixmap m_panel; // the frame and the white face, as the style sheet paints them
+    QSize m_panelSize;
+    QStyle::State m_panelState;
+    QRect m_contents;
+    QTextLayout m_layout;
+    int m_hscroll = 0;
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need; does nothing when all are present.
 set -euo pipefail
 PACKAGES=(
-  cmake g++ make pkg-config qt6-base-dev fonts-ipafont-gothic
+  cmake g++ make pkg-config qt6-base-dev libxcb1-dev fonts-ipafont-gothic
   xvfb xdotool x11-utils imagemagick
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file

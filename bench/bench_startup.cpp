@@ -51,14 +51,21 @@ struct Start {
 };
 
 // Starts argv, waits for a top-level window to be mapped, reads the peak memory and ends it.
-Start startOnce(xcb_connection_t* c, std::vector<const char*> argv) {
+Start startOnce(xcb_connection_t* c, std::vector<const char*> argv, bool noShm = false) {
     argv.push_back(nullptr);
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        env.push_back(*e);
+    static char noShmVar[] = "QT_XCB_NO_MITSHM=1";
+    if (noShm)
+        env.push_back(noShmVar);
+    env.push_back(nullptr);
     while (xcb_generic_event_t* e = xcb_poll_for_event(c))
         free(e);
     Start s;
     pid_t pid = 0;
     const auto t0 = Clock::now();
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv.data()), environ) != 0)
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv.data()), env.data()) != 0)
         return {-1, -1};
     while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
         const bool mapped = (e->response_type & 0x7F) == XCB_MAP_NOTIFY;
@@ -99,12 +106,14 @@ int main(int argc, char** argv) {
     xcb_flush(c);
 
     constexpr int kRounds = 15;
-    std::vector<double> progMs, bareMs, progKiB, bareKiB;
+    std::vector<double> progMs, bareMs, progKiB, bareKiB, noShmMs;
     for (int i = 0; i < kRounds + 1; ++i) {
         const Start p = startOnce(c, {PW_PROGRAM});
         const Start b = startOnce(c, {argv[0], "--bare"});
+        const Start n = startOnce(c, {PW_PROGRAM}, true);
         if (i == 0)
             continue; // the first start fills the file caches
+        noShmMs.push_back(n.ms);
         progMs.push_back(p.ms);
         bareMs.push_back(b.ms);
         progKiB.push_back(double(p.kib));
@@ -121,6 +130,7 @@ int main(int argc, char** argv) {
     line("program: start to mapped (ms)", QString::number(median(progMs), 'f', 1));
     line("bare Qt window with one caption: start to mapped (ms)", QString::number(median(bareMs), 'f', 1));
     line("wall time, program / bare window", QString::number(wall, 'f', 3), "<= 1.15", wall <= 1.15 ? "ok" : "MISS");
+    line("  program without MIT-SHM (QT_XCB_NO_MITSHM=1) (ms)", QString::number(median(noShmMs), 'f', 1));
     line("program: peak memory by then (MiB)", QString::number(median(progKiB) / 1024, 'f', 1));
     line("bare window: peak memory by then (MiB)", QString::number(median(bareKiB) / 1024, 'f', 1));
     line("peak memory, program - bare window (MiB)", QString::number(extraMiB, 'f', 1), "<= +8",

@@ -49,7 +49,7 @@ void Container::invalidate(const QRegion& region) {
         update(region);
 }
 
-void Container::ensureSurface() {
+void Container::ensureSurface() const {
     const qreal dpr = devicePixelRatioF();
     const QSize device(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
     if (!m_surface.isNull() && m_surface.size() == device && m_surface.devicePixelRatio() == dpr)
@@ -66,7 +66,10 @@ void Container::ensureSurface() {
     m_surface = std::move(fresh);
 }
 
-void Container::resizeEvent(QResizeEvent*) { ensureSurface(); }
+void Container::resizeEvent(QResizeEvent*) {
+    if (!m_surface.isNull())
+        ensureSurface();
+}
 
 namespace {
 
@@ -96,7 +99,8 @@ std::vector<QRect> cover(const QRegion& region, qint64 slack) {
 } // namespace
 
 void Container::paintEvent(QPaintEvent* event) {
-    ensureSurface();
+    if (!m_surface.isNull())
+        ensureSurface();
     const QRegion& region = event->region();
     m_paintedArea += [&] {
         qint64 a = 0;
@@ -105,30 +109,51 @@ void Container::paintEvent(QPaintEvent* event) {
         return a;
     }();
 
-    // Painting under a clip of many pieces sends every fill through the raster engine's span
-    // machinery. So the picture is composed in an image of our own, a few rectangles at a time under
-    // a plain rectangular clip, and copied out piece by piece, each piece again a plain rectangle.
-    const qreal dpr = m_surface.devicePixelRatio();
-    if (m_composite.size() != m_surface.size() || m_composite.devicePixelRatio() != dpr) {
-        m_composite = QImage(m_surface.size(), QImage::Format_RGB32);
-        m_composite.setDevicePixelRatio(dpr);
-    }
+    const qreal dpr = devicePixelRatioF();
     const auto device = [dpr](const QRect& r) {
         return QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
     };
+    const auto compose = [&](QPainter& cp, const QRect& part) {
+        cp.setClipRect(part);
+        const QRectF area(part);
+        for (const Element* e : m_stack)
+            if (e->visible() && e->touches(area))
+                e->paint(cp, area);
+    };
+    const auto under = [&](QPainter& cp, const QRect& r) {
+        if (m_surface.isNull())
+            cp.fillRect(r, m_back);
+        else
+            cp.drawImage(QRectF(r), m_surface, device(r));
+    };
+    if (region.rectCount() == 1) {
+        // One rectangle is already a plain clip: paint in place (the start-up paint, the pen).
+        QPainter p(this);
+        const QRect r = region.boundingRect();
+        p.setClipRect(r);
+        under(p, r);
+        compose(p, r);
+        return;
+    }
+
+    // Painting under a clip of many pieces sends every fill through the raster engine's span
+    // machinery. So the picture is composed in an image of our own, a few rectangles at a time under
+    // a plain rectangular clip, and copied out piece by piece, each piece again a plain rectangle.
+    // The image is made at the first such repaint, at the container's size: composed anywhere else,
+    // dashes and the ends of crisp lines fall on other pixels.
+    const QSize size(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+    if (m_composite.size() != size || m_composite.devicePixelRatio() != dpr) {
+        m_composite = QImage(size, QImage::Format_RGB32);
+        m_composite.setDevicePixelRatio(dpr);
+    }
     {
         QPainter cp(&m_composite);
         // The surface is needed only where the region asks: what the elements paint beyond it, in
         // the rectangles they are composed in, is never copied out.
         for (const QRect& r : region)
-            cp.drawImage(QRectF(r), m_surface, device(r));
-        for (const QRect& part : cover(region, 1024)) {
-            cp.setClipRect(part);
-            const QRectF area(part);
-            for (const Element* e : m_stack)
-                if (e->visible() && e->touches(area))
-                    e->paint(cp, area);
-        }
+            under(cp, r);
+        for (const QRect& part : cover(region, 1024))
+            compose(cp, part);
     }
     QPainter p(this);
     for (const QRect& r : region) {

@@ -36,7 +36,10 @@ public:
     Property<Container, int, &Container::drawWidth, &Container::setDrawWidth> DrawWidth{this};
     void ClearDrawing();
     void DrawSegment(float x1, float y1, float x2, float y2, const QColor& color);
-    const QImage& surface() const { return m_surface; }
+    const QImage& surface() const {
+        ensureSurface();
+        return m_surface;
+    }
 
     // Mouse handlers; events over a label or a child control (or with a press that began on one) are
     // not delivered.
@@ -60,15 +63,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void ensureSurface();
+    void ensureSurface() const;
     bool overLabel(QPointF pos) const;
     bool overChild(QPointF pos) const;
     QPointF localPos(const QMouseEvent* event) const;
     MouseArgs args(const QMouseEvent* event, int button) const;
 
     QColor m_back;
-    QImage m_surface;
-    QImage m_composite; // the surface with the elements over it, as the last repaints composed it
+    // Made on first use: a container nothing is drawn on (the window) shows its back colour only.
+    mutable QImage m_surface;
+    QImage m_composite; // where a repaint of many pieces is composed
     std::vector<Element*> m_stack;
     int m_drawWidth = 1;
     bool m_pressOnLabel = false;

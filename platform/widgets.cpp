@@ -303,7 +303,13 @@ TextBox::TextBox(QWidget* parent, const TextDesign& d) {
 }
 
 QString TextBox::text() const { return m_edit->text(); }
-void TextBox::setText(QString v) { m_edit->setText(v); }
+void TextBox::setText(QString v) {
+    // The same text again changes nothing on the screen; the line edit would lay it out and repaint
+    // it. Where setting it would move the cursor or drop a selection, it is set.
+    if (v == m_edit->text() && !m_edit->hasSelectedText() && m_edit->cursorPosition() == v.size())
+        return;
+    m_edit->setText(v);
+}
 
 // ---- ComboBox
 

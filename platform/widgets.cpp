@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -155,7 +156,7 @@ protected:
         constexpr int horizontalMargin = 2, verticalMargin = 1;
         const QMargins margins = textMargins();
         const QRect r = m_contents.adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
-        const int fmHeight = std::max(fm.boundingRect(t).height(), fm.height());
+        const int fmHeight = lineHeight(t, fm);
         const Qt::Alignment va = QStyle::visualAlignment(layoutDirection(), alignment());
         int vscroll;
         switch (va & Qt::AlignVertical_Mask) {
@@ -206,6 +207,31 @@ protected:
     }
 
 private:
+    // The line edit's line height: the font's, or the text's ink if that is taller. Shaping the text
+    // for its ink costs as much as laying it out; the characters' own boxes show when it cannot be
+    // taller (with a pixel to spare for their rounding).
+    int lineHeight(const QString& t, const QFontMetrics& fm) {
+        if (m_inkFont != font()) {
+            m_ink.clear();
+            m_inkFont = font();
+        }
+        int top = 0, bottom = 0;
+        for (const QChar c : t) {
+            auto it = m_ink.constFind(c.unicode());
+            if (it == m_ink.constEnd())
+                it = m_ink.insert(c.unicode(), fm.boundingRect(c));
+            top = std::min(top, it->top());
+            bottom = std::max(bottom, it->bottom() + 1);
+            if (c.isSurrogate() || c.category() == QChar::Mark_NonSpacing)
+                return std::max(fm.boundingRect(t).height(), fm.height());
+        }
+        if (bottom - top + 2 <= fm.height())
+            return fm.height();
+        return std::max(fm.boundingRect(t).height(), fm.height());
+    }
+
+    QHash<char16_t, QRect> m_ink;
+    QFont m_inkFont;
     QPixmap m_panel; // the frame and the white face, as the style sheet paints them
     QSize m_panelSize;
     QStyle::State m_panelState;

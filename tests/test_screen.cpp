@@ -371,7 +371,8 @@ private slots:
         plain.setGeometry(QRect(QPoint(0, 0), edit->size()));
         plain.setFocusPolicy(Qt::NoFocus);
         plain.show();
-        QStringList texts{"Text1", "0.0", "000", "abc", "-5", "2.5", "１２", "99999999999", "W", " ", "1e400"};
+        QStringList texts{"Text1", "0.0", "000", "abc", "-5", "2.5", "１２", "99999999999", "W", " ", "1e400",
+                          "Åg|", "（分）", "e\u0301", "\U0001D400"};
         for (std::int16_t runY = 600; runY >= 67; --runY) {
             const QString t = QString::fromStdString(sim::TimeText(runY));
             texts << t << QString::fromStdString(sim::GapText(t.toStdString()));

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "form1.h"
@@ -46,15 +47,19 @@ struct RunCost {
     int paints = 0;              // paint events of the window and of gamen
 };
 
-// Counts the window's repaint passes (one update request, one flush each) and the paint events of
-// the two containers.
+// Counts the window's repaint passes (an update request that paints, then one flush) and the paint
+// events of the two containers.
 struct PaintCounter : QObject {
     int passes = 0, paints = 0;
+    bool armed = false;
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::UpdateRequest)
-            ++passes;
-        else if (e->type() == QEvent::Paint)
+        if (e->type() == QEvent::UpdateRequest) {
+            armed = true;
+        } else if (e->type() == QEvent::Paint) {
             ++paints;
+            if (std::exchange(armed, false))
+                ++passes;
+        }
         return false;
     }
 };

@@ -1,5 +1,6 @@
 #include "container.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -18,14 +19,62 @@ Container::Container(QWidget* parent, std::uint32_t backColor) : QWidget(parent)
     setAutoFillBackground(false);
 }
 
+namespace {
+// Containers with changed elements, and whether a repaint has been asked for since they changed.
+std::vector<Container*> g_changed;
+bool g_asked = false;
+} // namespace
+
 Container::~Container() {
     // Elements are owned by the window class; make sure none calls back into a dead container.
     m_stack.clear();
+    m_changed.clear();
+    std::erase(g_changed, this);
 }
 
 void Container::attach(Element* e) { m_stack.push_back(e); }
 
-void Container::detach(Element* e) { std::erase(m_stack, e); }
+void Container::detach(Element* e) {
+    std::erase(m_stack, e);
+    std::erase(m_changed, e);
+}
+
+void Container::changed(Element* e) {
+    if (m_changed.empty())
+        g_changed.push_back(this);
+    m_changed.push_back(e);
+    QWidget* w = window();
+    if (m_watched != w) {
+        // The window's update request comes before anything of it is repainted: settle there.
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+        w->installEventFilter(this);
+        m_watched = w;
+    }
+    if (!g_asked) {
+        g_asked = true;
+        QCoreApplication::postEvent(w, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
+}
+
+void Container::settleChanges() {
+    g_asked = false;
+    const std::vector<Container*> containers = std::exchange(g_changed, {});
+    for (Container* c : containers) {
+        const std::vector<Element*> elements = std::exchange(c->m_changed, {});
+        for (Element* e : elements) {
+            e->m_pending = false;
+            c->invalidate(e->changedArea());
+            e->m_shown = QRegion();
+        }
+    }
+}
+
+bool Container::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::UpdateRequest && !g_changed.empty())
+        settleChanges();
+    return QWidget::eventFilter(watched, event);
+}
 
 void Container::setStacking(std::initializer_list<Element*> topToBottom) {
     std::vector<Element*> named(topToBottom.begin(), topToBottom.end());

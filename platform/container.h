@@ -53,8 +53,13 @@ public:
     void attach(Element* e);
     void detach(Element* e);
     void invalidate(const QRegion& region);
+    // An element is about to change: its repaint is worked out before the window's next repaint.
+    void changed(Element* e);
+    // Works out the repaints of every changed element, in every container.
+    static void settleChanges();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -74,6 +79,8 @@ private:
     mutable QImage m_surface;
     QImage m_composite; // where a repaint of many pieces is composed
     std::vector<Element*> m_stack;
+    std::vector<Element*> m_changed;
+    QObject* m_watched = nullptr; // the window whose repaints settle the changes first
     int m_drawWidth = 1;
     bool m_pressOnLabel = false;
     bool m_captured = false;

@@ -175,8 +175,12 @@ void Container::paintEvent(QPaintEvent* event) {
         else
             cp.drawImage(QRectF(r), m_surface, device(r));
     };
-    if (region.rectCount() == 1) {
-        // One rectangle is already a plain clip: paint in place (the start-up paint, the pen).
+    const QPoint at = mapTo(window(), QPoint(0, 0));
+    const bool onDevicePixels = std::floor(at.x() * dpr) == at.x() * dpr && std::floor(at.y() * dpr) == at.y() * dpr;
+    if (region.rectCount() == 1 && onDevicePixels) {
+        // One rectangle is already a plain clip: paint in place (the start-up paint, the pen). On a
+        // scale that is not whole, a container that starts between device pixels is composed on
+        // its own pixels first, as below, and its lines keep their places.
         QPainter p(this);
         const QRect r = region.boundingRect();
         p.setClipRect(r);

@@ -181,8 +181,18 @@ void Line::paint(QPainter& p, const QRectF& area) const {
         p.drawLine(from, to);
         return;
     }
-    p.setPen(QPen(m_color, m_width, style, Qt::FlatCap, Qt::RoundJoin));
-    p.drawLine(from, to);
+    if (!slanted) {
+        // A crisp flat-ended body is a rectangle; the stroker would build a path for it.
+        const qreal half = m_width / 2.0;
+        const QRectF body = m_x1 == m_x2 ? QRectF(QPointF(from.x() - half, std::min(from.y(), to.y())),
+                                                  QPointF(from.x() + half, std::max(from.y(), to.y())))
+                                         : QRectF(QPointF(std::min(from.x(), to.x()), from.y() - half),
+                                                  QPointF(std::max(from.x(), to.x()), from.y() + half));
+        p.fillRect(body, m_color);
+    } else {
+        p.setPen(QPen(m_color, m_width, style, Qt::FlatCap, Qt::RoundJoin));
+        p.drawLine(from, to);
+    }
     if (slanted) {
         // Smoothed: a round dot on each end, which blends over the body's end a shade darker at its rim.
         p.setPen(Qt::NoPen);

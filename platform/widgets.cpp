@@ -199,7 +199,13 @@ protected:
         }
         const int hscroll = m_hscroll;
         QPainter p(this);
-        p.drawPixmap(0, 0, m_panel);
+        // On a scale that is not whole the box may start between device pixels, where the frame
+        // must be drawn in place to fall on the same pixels.
+        const QPoint at = mapTo(window(), QPoint(0, 0));
+        if (std::floor(at.x() * dpr) == at.x() * dpr && std::floor(at.y() * dpr) == at.y() * dpr)
+            p.drawPixmap(0, 0, m_panel);
+        else
+            style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
         p.setClipRect(r);
         p.setPen(Qt::black); // the style sheet's text colour
         const QPoint topLeft = lineRect.topLeft() - QPoint(hscroll, qRound(line.ascent()) - fm.ascent());

@@ -316,6 +316,9 @@ private slots:
         QTest::addColumn<QLineF>("line");
         QTest::addColumn<int>("width");
         QTest::addRow("horizontal, 5 wide") << QLineF(20, 40, 80, 40) << 5;
+        QTest::addRow("horizontal, 2 wide, as the grid") << QLineF(10, 30, 90, 30) << 2;
+        QTest::addRow("horizontal, 3 wide, between pixels") << QLineF(15.5f, 50.5f, 84.25f, 50.5f) << 3;
+        QTest::addRow("vertical, 2 wide, as the grid") << QLineF(60, 5, 60, 85) << 2;
         QTest::addRow("vertical, 3 wide") << QLineF(50, 15, 50, 75) << 3;
         QTest::addRow("vertical, 4 wide") << QLineF(30, 20, 30, 70) << 4;
         QTest::addRow("slanted, 3 wide") << QLineF(15, 70, 85, 25) << 3;

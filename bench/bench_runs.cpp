@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "form1.h"
@@ -43,6 +44,25 @@ struct RunCost {
     double ratio = 0;            // wall time / (535 frames x delay)
     std::vector<double> frames;  // per frame: its writes and its repaint, microseconds
     std::uint64_t gamenArea = 0; // gamen pixels repainted
+    int passes = 0;              // repaint passes of the window, each ending in one flush to X
+    int paints = 0;              // paint events of the window and of gamen
+};
+
+// Counts the window's repaint passes (an update request that paints, then one flush) and the paint
+// events of the two containers.
+struct PaintCounter : QObject {
+    int passes = 0, paints = 0;
+    bool armed = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::UpdateRequest) {
+            armed = true;
+        } else if (e->type() == QEvent::Paint) {
+            ++paints;
+            if (std::exchange(armed, false))
+                ++passes;
+        }
+        return false;
+    }
 };
 
 // One RunPQAuto (Command2) with the real clock and the real sleep. Per frame it measures from the end
@@ -77,6 +97,9 @@ RunCost timedRun(Form1& f, int delay) {
     f.Combo1.Text = QString::number(delay);
     QTest::qWait(50);
     f.gamen->resetPaintedArea();
+    PaintCounter counter;
+    f.installEventFilter(&counter);
+    f.gamen.client()->installEventFilter(&counter);
     platform::setRuntimeHooks(hooks);
     const double cpu0 = cpuSeconds();
     const auto wall0 = Clock::now();
@@ -84,6 +107,10 @@ RunCost timedRun(Form1& f, int delay) {
     const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
     const double cpu = cpuSeconds() - cpu0;
     platform::setRuntimeHooks({});
+    f.removeEventFilter(&counter);
+    f.gamen.client()->removeEventFilter(&counter);
+    cost.passes = counter.passes;
+    cost.paints = counter.paints;
     cost.cpuShare = cpu / wall;
     cost.ratio = wall / (535 * 0.001 * delay);
     cost.gamenArea = std::uint64_t(f.gamen->paintedArea());
@@ -146,6 +173,7 @@ void row(const char* what, double value, int decimals, const char* goal, bool ok
 void info(const char* what, double value, int decimals) {
     line(what, QString::number(value, 'f', decimals));
 }
+constexpr int kFrames = 535;
 
 } // namespace
 
@@ -176,19 +204,28 @@ int main(int argc, char** argv) {
     line("measure", "value", "goal");
     std::printf("|%s|%s|%s|%s|\n", QByteArray(60, '-').constData(), QByteArray(12, '-').constData(),
                 QByteArray(10, '-').constData(), QByteArray(6, '-').constData());
-    row("CPU share of one core, 20 ms, no overlay", plain.cpuShare, 4, "<= 0.02", plain.cpuShare <= 0.02);
-    row("run time / (535 x 20 ms), no overlay", plain.ratio, 4, "<= 1.01", plain.ratio <= 1.01);
+    const double plainShare = plain.cpuShare / bare.cpuShare, tickedShare = ticked.cpuShare / bare.cpuShare;
+    row("CPU share, no overlay / floor", plainShare, 3, "<= 1.25", plainShare <= 1.25);
+    row("CPU share, six overlays / floor", tickedShare, 3, "<= 1.6", tickedShare <= 1.6);
     row("frame cost, six overlays, 20 ms, median (us)", median, 0, "<= 1000", median <= 1000);
-    row("frame cost, six overlays, 20 ms, p99 (us)", p99, 0, "<= 4000", p99 <= 4000);
-    info("  frames measured", double(ticked.frames.size()), 0);
-    info("  gamen pixels repainted per frame", double(ticked.gamenArea) / double(ticked.frames.size()), 0);
+    row("frame cost, six overlays, 20 ms, p99 (us)", p99, 0, "<= 3000", p99 <= 3000);
+    const double plainLate = plain.ratio - bare.ratio, tickedLate = ticked.ratio - bare.ratio;
+    row("run time / ideal, no overlay, minus the floor's", plainLate, 4, "<= 0.005", plainLate <= 0.005);
+    row("run time / ideal, six overlays, minus the floor's", tickedLate, 4, "<= 0.005", tickedLate <= 0.005);
+    info("  floor: bare widget, one box a frame, CPU share", bare.cpuShare, 4);
+    info("  floor: bare widget, one box a frame, run time ratio", bare.ratio, 4);
+    info("  CPU share, no overlay, 20 ms", plain.cpuShare, 4);
     info("  CPU share, six overlays, 20 ms", ticked.cpuShare, 4);
+    info("  run time ratio, no overlay, 20 ms", plain.ratio, 4);
     info("  run time ratio, six overlays, 20 ms", ticked.ratio, 4);
     info("  frame cost, no overlay, 20 ms, median (us)", percentile(plain.frames, 0.5), 0);
     info("  frame cost, six overlays, 1 ms, median (us)", percentile(rushed.frames, 0.5), 0);
     info("  frame cost, six overlays, 1 ms, p99 (us)", percentile(rushed.frames, 0.99), 0);
-    info("  floor: bare widget, one box a frame, CPU share", bare.cpuShare, 4);
-    info("  floor: bare widget, one box a frame, run time ratio", bare.ratio, 4);
+    info("  frames measured", double(ticked.frames.size()), 0);
+    info("  gamen pixels repainted per frame, six overlays", double(ticked.gamenArea) / double(ticked.frames.size()), 0);
+    info("  repaint passes (flushes) per frame, no overlay", double(plain.passes) / kFrames, 2);
+    info("  repaint passes (flushes) per frame, six overlays", double(ticked.passes) / kFrames, 2);
+    info("  paint events of the window and gamen per frame, six overlays", double(ticked.paints) / kFrames, 2);
     line("last frame read back from the X server", onScreen ? "yes" : "no", "yes", onScreen ? "ok" : "MISS");
     std::fflush(stdout);
     return 0;

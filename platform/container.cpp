@@ -1,5 +1,6 @@
 #include "container.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -49,14 +50,62 @@ Container::Container(QWidget* parent, std::uint32_t backColor)
     setAutoFillBackground(false);
 }
 
+namespace {
+// Containers with changed elements, and whether a repaint has been asked for since they changed.
+std::vector<Container*> g_changed;
+bool g_asked = false;
+} // namespace
+
 Container::~Container() {
     // Elements are owned by the window class; make sure none calls back into a dead container.
     m_stack.clear();
+    m_changed.clear();
+    std::erase(g_changed, this);
 }
 
 void Container::attach(Element* e) { m_stack.push_back(e); }
 
-void Container::detach(Element* e) { std::erase(m_stack, e); }
+void Container::detach(Element* e) {
+    std::erase(m_stack, e);
+    std::erase(m_changed, e);
+}
+
+void Container::changed(Element* e) {
+    if (m_changed.empty())
+        g_changed.push_back(this);
+    m_changed.push_back(e);
+    QWidget* w = window();
+    if (m_watched != w) {
+        // The window's update request comes before anything of it is repainted: settle there.
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+        w->installEventFilter(this);
+        m_watched = w;
+    }
+    if (!g_asked) {
+        g_asked = true;
+        QCoreApplication::postEvent(w, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
+}
+
+void Container::settleChanges() {
+    g_asked = false;
+    const std::vector<Container*> containers = std::exchange(g_changed, {});
+    for (Container* c : containers) {
+        const std::vector<Element*> elements = std::exchange(c->m_changed, {});
+        for (Element* e : elements) {
+            e->m_pending = false;
+            c->invalidate(e->changedArea());
+            e->m_shown = QRegion();
+        }
+    }
+}
+
+bool Container::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::UpdateRequest && !g_changed.empty())
+        settleChanges();
+    return QWidget::eventFilter(watched, event);
+}
 
 void Container::setStacking(std::initializer_list<Element*> topToBottom) {
     std::vector<Element*> named(topToBottom.begin(), topToBottom.end());
@@ -87,7 +136,7 @@ void Container::setPictureOrigin(QPoint origin) {
     update();
 }
 
-void Container::ensureSurface() {
+void Container::ensureSurface() const {
     const qreal dpr = devicePixelRatioF();
     const QSize device(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
     if (!m_surface.isNull() && m_surface.size() == device && m_surface.devicePixelRatio() == dpr)
@@ -98,7 +147,10 @@ void Container::ensureSurface() {
     m_drawing.replay(m_surface);
 }
 
-void Container::resizeEvent(QResizeEvent*) { ensureSurface(); }
+void Container::resizeEvent(QResizeEvent*) {
+    if (!m_surface.isNull())
+        ensureSurface();
+}
 
 namespace {
 
@@ -128,7 +180,8 @@ std::vector<QRect> cover(const QRegion& region, qint64 slack) {
 } // namespace
 
 void Container::paintEvent(QPaintEvent* event) {
-    ensureSurface();
+    if (!m_surface.isNull())
+        ensureSurface();
     QRegion region = event->region();
     if (!m_origin.isNull()) {
         // Full screen: the strips above and left of the picture are the back colour; the rest of the
@@ -142,6 +195,8 @@ void Container::paintEvent(QPaintEvent* event) {
         }
         region = (region & content).translated(-m_origin);
     }
+    if (region.isEmpty())
+        return;
     m_paintedArea += [&] {
         qint64 a = 0;
         for (const QRect& r : region)
@@ -149,30 +204,56 @@ void Container::paintEvent(QPaintEvent* event) {
         return a;
     }();
 
-    // Painting under a clip of many pieces sends every fill through the raster engine's span
-    // machinery. So the picture is composed in an image of our own, a few rectangles at a time under
-    // a plain rectangular clip, and copied out piece by piece, each piece again a plain rectangle.
-    const qreal dpr = m_surface.devicePixelRatio();
-    if (m_composite.size() != m_surface.size() || m_composite.devicePixelRatio() != dpr) {
-        m_composite = QImage(m_surface.size(), QImage::Format_RGB32);
-        m_composite.setDevicePixelRatio(dpr);
-    }
+    const qreal dpr = devicePixelRatioF();
     const auto device = [dpr](const QRect& r) {
         return QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
     };
+    const auto compose = [&](QPainter& cp, const QRect& part) {
+        cp.setClipRect(part);
+        const QRectF area(part);
+        for (const Element* e : m_stack)
+            if (e->visible() && e->touches(area))
+                e->paint(cp, area);
+    };
+    const auto under = [&](QPainter& cp, const QRect& r) {
+        if (m_surface.isNull())
+            cp.fillRect(r, m_back);
+        else
+            cp.drawImage(QRectF(r), m_surface, device(r));
+    };
+    const QPoint at = mapTo(window(), QPoint(0, 0)) + m_origin;
+    const bool onDevicePixels = std::floor(at.x() * dpr) == at.x() * dpr && std::floor(at.y() * dpr) == at.y() * dpr;
+    if (region.rectCount() == 1 && onDevicePixels) {
+        // One rectangle is already a plain clip: paint in place (the start-up paint, the pen). On a
+        // scale that is not whole, a container that starts between device pixels is composed on
+        // its own pixels first, as below, and its lines keep their places.
+        QPainter p(this);
+        p.translate(m_origin);
+        const QRect r = region.boundingRect();
+        p.setClipRect(r);
+        under(p, r);
+        compose(p, r);
+        return;
+    }
+
+    // Painting under a clip of many pieces sends every fill through the raster engine's span
+    // machinery. So the picture is composed in an image of our own, a few rectangles at a time under
+    // a plain rectangular clip, and copied out piece by piece, each piece again a plain rectangle.
+    // The image is made at the first such repaint, at the container's size: composed anywhere else,
+    // dashes and the ends of crisp lines fall on other pixels.
+    const QSize size(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+    if (m_composite.size() != size || m_composite.devicePixelRatio() != dpr) {
+        m_composite = QImage(size, QImage::Format_RGB32);
+        m_composite.setDevicePixelRatio(dpr);
+    }
     {
         QPainter cp(&m_composite);
         // The surface is needed only where the region asks: what the elements paint beyond it, in
         // the rectangles they are composed in, is never copied out.
         for (const QRect& r : region)
-            cp.drawImage(QRectF(r), m_surface, device(r));
-        for (const QRect& part : cover(region, 1024)) {
-            cp.setClipRect(part);
-            const QRectF area(part);
-            for (const Element* e : m_stack)
-                if (e->visible() && e->touches(area))
-                    e->paint(cp, area);
-        }
+            under(cp, r);
+        for (const QRect& part : cover(region, 1024))
+            compose(cp, part);
     }
     QPainter p(this);
     for (const QRect& r : region) {

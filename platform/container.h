@@ -37,7 +37,10 @@ public:
     Property<Container, int, &Container::drawWidth, &Container::setDrawWidth> DrawWidth{this};
     void ClearDrawing();
     void DrawSegment(float x1, float y1, float x2, float y2, const QColor& color);
-    const QImage& surface() const { return m_surface; }
+    const QImage& surface() const {
+        ensureSurface();
+        return m_surface;
+    }
     // Takes back the latest stroke or wipe, or brings back the latest taken back; false if none.
     bool UndoDrawing();
     bool RedoDrawing();
@@ -60,8 +63,13 @@ public:
     void attach(Element* e);
     void detach(Element* e);
     void invalidate(const QRegion& region);
+    // An element is about to change: its repaint is worked out before the window's next repaint.
+    void changed(Element* e);
+    // Works out the repaints of every changed element, in every container.
+    static void settleChanges();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -70,7 +78,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void ensureSurface();
+    void ensureSurface() const;
     bool overLabel(QPointF pos) const;
     bool overChild(QPointF pos) const;
     QPointF localPos(const QMouseEvent* event) const;
@@ -78,10 +86,13 @@ private:
     MouseArgs args(const QMouseEvent* event, int button) const;
 
     QColor m_back;
-    QImage m_surface;
-    QImage m_composite; // the surface with the elements over it, as the last repaints composed it
+    // Made on first use: a container nothing is drawn on (the window) shows its back colour only.
+    mutable QImage m_surface;
+    QImage m_composite; // where a repaint of many pieces is composed
     std::vector<Element*> m_stack;
     Drawing m_drawing;
+    std::vector<Element*> m_changed;
+    QObject* m_watched = nullptr; // the window whose repaints settle the changes first
     int m_drawWidth = 1;
     QPoint m_origin;
     bool m_pressOnLabel = false;

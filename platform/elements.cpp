@@ -22,14 +22,21 @@ Element::~Element() { m_container->detach(this); }
 void Element::setVisible(bool v) {
     if (m_visible == v)
         return;
-    const QRegion before = m_visible ? damage() : QRegion();
+    willChange();
     m_visible = v;
-    invalidate(before);
 }
 
-void Element::invalidate(const QRegion& before) {
-    m_container->invalidate(m_visible ? before.united(damage()) : before);
+void Element::willChange() {
+    if (m_pending)
+        return;
+    rememberShown();
+    m_pending = true;
+    m_container->changed(this);
 }
+
+void Element::rememberShown() { m_shown = m_visible ? damage() : QRegion(); }
+
+QRegion Element::changedArea() const { return m_visible ? m_shown.united(damage()) : m_shown; }
 
 namespace {
 QRect padded(const QRectF& r, qreal pad) { return r.adjusted(-pad, -pad, pad, pad).toAlignedRect(); }
@@ -80,6 +87,40 @@ QRegion Line::damage() const {
     }
     QRegion r;
     r.setRects(rows.data(), int(rows.size()));
+    return r;
+}
+
+void Line::rememberShown() {
+    Element::rememberShown();
+    m_was = {visible(), m_x1, m_y1, m_x2, m_y2, m_width};
+}
+
+QRegion Line::changedArea() const {
+    // A crisp solid line that only moved across itself (the time line, the guides beside the course)
+    // changes two thin strips along its edges, and its round ends.
+    const Shown& w = m_was;
+    const bool vertical = m_x1 == m_x2 && w.x1 == w.x2 && m_y1 == w.y1 && m_y2 == w.y2 && m_y1 != m_y2;
+    const bool horizontal = m_y1 == m_y2 && w.y1 == w.y2 && m_x1 == w.x1 && m_x2 == w.x2 && m_x1 != m_x2;
+    if (!w.visible || !visible() || w.width != m_width || m_style != LineStyle::Solid || !(vertical || horizontal))
+        return Element::changedArea();
+    const qreal half = m_width / 2.0;
+    // Across: the old and the new place, a pixel beyond each edge; along: the line's ends with the
+    // round-capped pieces drawn there.
+    const qreal from = vertical ? w.x1 : w.y1, to = vertical ? m_x1 : m_y1;
+    const qreal lo = std::min(from, to), hi = std::max(from, to);
+    const qreal a = vertical ? std::min(m_y1, m_y2) : std::min(m_x1, m_x2);
+    const qreal b = vertical ? std::max(m_y1, m_y2) : std::max(m_x1, m_x2);
+    const qreal end = m_width + half + 2; // how far an end's pixels reach along the line
+    const auto box = [&](qreal across0, qreal across1, qreal along0, qreal along1) {
+        const QRectF r = vertical ? QRectF(QPointF(across0, along0), QPointF(across1, along1))
+                                  : QRectF(QPointF(along0, across0), QPointF(along1, across1));
+        return r.toAlignedRect();
+    };
+    QRegion r;
+    r += box(lo - half - 1, hi - half + 1, a - end, b + end); // the edges before the line
+    r += box(lo + half - 1, hi + half + 1, a - end, b + end); // and after it
+    r += box(lo - half - 2, hi + half + 2, a - end, a + end); // the ends
+    r += box(lo - half - 2, hi + half + 2, b - end, b + end);
     return r;
 }
 
@@ -145,8 +186,18 @@ void Line::paint(QPainter& p, const QRectF& area) const {
         p.drawLine(from, to);
         return;
     }
-    p.setPen(QPen(m_color, m_width, style, Qt::FlatCap, Qt::RoundJoin));
-    p.drawLine(from, to);
+    if (!slanted) {
+        // A crisp flat-ended body is a rectangle; the stroker would build a path for it.
+        const qreal half = m_width / 2.0;
+        const QRectF body = m_x1 == m_x2 ? QRectF(QPointF(from.x() - half, std::min(from.y(), to.y())),
+                                                  QPointF(from.x() + half, std::max(from.y(), to.y())))
+                                         : QRectF(QPointF(std::min(from.x(), to.x()), from.y() - half),
+                                                  QPointF(std::max(from.x(), to.x()), from.y() + half));
+        p.fillRect(body, m_color);
+    } else {
+        p.setPen(QPen(m_color, m_width, style, Qt::FlatCap, Qt::RoundJoin));
+        p.drawLine(from, to);
+    }
     if (slanted) {
         // Smoothed: a round dot on each end, which blends over the body's end a shade darker at its rim.
         p.setPen(Qt::NoPen);

@@ -45,13 +45,17 @@ public:
     virtual bool blocksMouse() const { return false; }
     bool contains(QPointF pos) const { return m_visible && boundingRect().contains(pos); }
 
+    // What the changes since the last repaint touch: the union of the padded area the element
+    // covered on the screen and the one it covers now. Called by the container before it repaints.
+    virtual QRegion changedArea() const;
+
 protected:
-    // Applies a change and repaints the union of what the element covered before and after it.
+    // Applies a change; the repaint it needs is worked out once, before the next repaint, from what
+    // the screen shows and what the element is then, however many properties were set between.
     template <class F>
     void change(F&& apply) {
-        const QRegion before = m_visible ? damage() : QRegion();
+        willChange();
         apply();
-        invalidate(before);
     }
     // Stores a new value; an unchanged value repaints nothing.
     template <class T>
@@ -59,11 +63,16 @@ protected:
         if (field != v)
             change([&] { field = v; });
     }
-    void invalidate(const QRegion& before);
+    void willChange();
+    // What the screen shows of the element, taken before its first change since the last repaint.
+    virtual void rememberShown();
 
 private:
+    friend class Container;
     Container* m_container;
     bool m_visible = true;
+    bool m_pending = false; // changed since the container last worked out its repaint
+    QRegion m_shown;        // the padded area it covered on the screen then
 };
 
 enum class LineStyle : std::uint8_t { Solid = 1, Dash = 2 };
@@ -104,8 +113,17 @@ public:
     QRectF boundingRect() const override;
     bool touches(const QRectF& area) const override;
     void paint(QPainter& p, const QRectF& area) const override;
+    QRegion changedArea() const override;
+
+protected:
+    void rememberShown() override;
 
 private:
+    struct Shown {
+        bool visible;
+        float x1, y1, x2, y2;
+        int width;
+    } m_was{};
     // The stretch of the line, as parameters 0..1 from (X1, Y1), whose stroke can reach r; false if none.
     bool stretchOver(const QRectF& r, qreal& t0, qreal& t1) const;
     float m_x1, m_y1, m_x2, m_y2;

@@ -2,8 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
+#include <QTextLayout>
 #include <QStyleOptionButton>
 #include <cmath>
 
@@ -101,6 +105,11 @@ protected:
 // A text box whose border and white face cover its whole box, so that nothing beneath it is
 // repainted when its text changes or it moves over the graph. Polishing clears the attribute, so it
 // is set again after every polish.
+//
+// The runs give Text1 a new text every frame. At rest (no focus, no selection, left to right) the
+// box is drawn here as the line edit would draw it, from its frame painted once by the style sheet
+// and the text placed by the line edit's own rules; the style sheet's rule matching and its panel
+// drawing cost more than the rest of the frame. Everything else goes to the line edit.
 class OpaqueEdit : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
@@ -108,10 +117,136 @@ public:
 protected:
     bool event(QEvent* e) override {
         const bool done = QLineEdit::event(e);
-        if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange)
+        switch (e->type()) {
+        case QEvent::Polish:
+        case QEvent::StyleChange:
             setAttribute(Qt::WA_OpaquePaintEvent);
+            m_panel = QPixmap();
+            break;
+        case QEvent::FontChange:
+        case QEvent::PaletteChange:
+        case QEvent::EnabledChange:
+            m_panel = QPixmap();
+            break;
+        default:
+            break;
+        }
         return done;
     }
+
+    void paintEvent(QPaintEvent* e) override {
+        if (hasFocus() || hasSelectedText() || !isEnabled() || echoMode() != Normal || text().isEmpty() ||
+            layoutDirection() != Qt::LeftToRight || text().isRightToLeft()) {
+            QLineEdit::paintEvent(e);
+            return;
+        }
+        const QString t = text();
+        const QFontMetrics fm = fontMetrics();
+        QStyleOptionFrame panel;
+        initStyleOption(&panel);
+        const qreal dpr = devicePixelRatioF();
+        if (m_panel.isNull() || m_panel.devicePixelRatio() != dpr || m_panelSize != size() || m_panelState != panel.state) {
+            m_panel = QPixmap(size() * dpr);
+            m_panel.setDevicePixelRatio(dpr);
+            m_panel.fill(Qt::white);
+            QPainter pp(&m_panel);
+            style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &pp, this);
+            m_panelSize = size();
+            m_panelState = panel.state;
+            m_contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+        }
+        // The line edit's layout of one line: its margins, its vertical centring and its alignment.
+        constexpr int horizontalMargin = 2, verticalMargin = 1;
+        const QMargins margins = textMargins();
+        const QRect r = m_contents.adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
+        const int fmHeight = lineHeight(t, fm);
+        const Qt::Alignment va = QStyle::visualAlignment(layoutDirection(), alignment());
+        int vscroll;
+        switch (va & Qt::AlignVertical_Mask) {
+        case Qt::AlignBottom: vscroll = r.y() + r.height() - fmHeight - verticalMargin; break;
+        case Qt::AlignTop: vscroll = r.y() + verticalMargin; break;
+        default: vscroll = r.y() + (r.height() - fmHeight + 1) / 2; break;
+        }
+        const QRect lineRect(r.x() + horizontalMargin, vscroll, r.width() - 2 * horizontalMargin, fmHeight);
+        if (m_layout.text() != t || m_layout.font() != font()) {
+            // Laid out as the line edit lays out its line, once per text.
+            m_layout.setFont(font());
+            m_layout.setText(t);
+            QTextOption option = m_layout.textOption();
+            option.setTextDirection(Qt::LeftToRight);
+            option.setFlags(QTextOption::IncludeTrailingSpaces);
+            m_layout.setTextOption(option);
+            m_layout.setCacheEnabled(true);
+            m_layout.beginLayout();
+            m_layout.createLine();
+            m_layout.endLayout();
+        }
+        const QTextLine line = m_layout.lineAt(0);
+        const int widthUsed = qRound(line.naturalTextWidth()) + 1;
+        const int cix = qRound(line.cursorToX(cursorPosition()));
+        // The line edit's horizontal scrolling, which remembers where it was.
+        if (widthUsed <= lineRect.width()) {
+            switch (va & ~(Qt::AlignAbsolute | Qt::AlignVertical_Mask)) {
+            case Qt::AlignRight: m_hscroll = widthUsed - lineRect.width() + 1; break;
+            case Qt::AlignHCenter: m_hscroll = (widthUsed - lineRect.width()) / 2; break;
+            default: m_hscroll = 0; break;
+            }
+        } else if (cix - m_hscroll >= lineRect.width()) {
+            m_hscroll = cix - lineRect.width() + 1;
+        } else if (cix - m_hscroll < 0 && m_hscroll < widthUsed) {
+            m_hscroll = cix;
+        } else if (widthUsed - m_hscroll < lineRect.width()) {
+            m_hscroll = widthUsed - lineRect.width() + 1;
+        } else {
+            m_hscroll = std::max(0, m_hscroll);
+        }
+        const int hscroll = m_hscroll;
+        QPainter p(this);
+        // On a scale that is not whole the box may start between device pixels, where the frame
+        // must be drawn in place to fall on the same pixels.
+        const QPoint at = mapTo(window(), QPoint(0, 0));
+        if (std::floor(at.x() * dpr) == at.x() * dpr && std::floor(at.y() * dpr) == at.y() * dpr)
+            p.drawPixmap(0, 0, m_panel);
+        else
+            style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
+        p.setClipRect(r);
+        p.setPen(Qt::black); // the style sheet's text colour
+        const QPoint topLeft = lineRect.topLeft() - QPoint(hscroll, qRound(line.ascent()) - fm.ascent());
+        m_layout.draw(&p, topLeft, {}, r);
+    }
+
+private:
+    // The line edit's line height: the font's, or the text's ink if that is taller. Shaping the text
+    // for its ink costs as much as laying it out; the characters' own boxes show when it cannot be
+    // taller (with a pixel to spare for their rounding).
+    int lineHeight(const QString& t, const QFontMetrics& fm) {
+        if (m_inkFont != font()) {
+            m_ink.clear();
+            m_inkFont = font();
+        }
+        int top = 0, bottom = 0;
+        for (const QChar c : t) {
+            auto it = m_ink.constFind(c.unicode());
+            if (it == m_ink.constEnd())
+                it = m_ink.insert(c.unicode(), fm.boundingRect(c));
+            top = std::min(top, it->top());
+            bottom = std::max(bottom, it->bottom() + 1);
+            if (c.isSurrogate() || c.category() == QChar::Mark_NonSpacing)
+                return std::max(fm.boundingRect(t).height(), fm.height());
+        }
+        if (bottom - top + 2 <= fm.height())
+            return fm.height();
+        return std::max(fm.boundingRect(t).height(), fm.height());
+    }
+
+    QHash<char16_t, QRect> m_ink;
+    QFont m_inkFont;
+    QPixmap m_panel; // the frame and the white face, as the style sheet paints them
+    QSize m_panelSize;
+    QStyle::State m_panelState;
+    QRect m_contents;
+    QTextLayout m_layout;
+    int m_hscroll = 0;
 };
 
 // Qt's combo box opens no drop-down while its list is empty, and the speed box's list is always
@@ -241,7 +376,13 @@ TextBox::TextBox(QWidget* parent, const TextDesign& d) {
 }
 
 QString TextBox::text() const { return m_edit->text(); }
-void TextBox::setText(QString v) { m_edit->setText(v); }
+void TextBox::setText(QString v) {
+    // The same text again changes nothing on the screen; the line edit would lay it out and repaint
+    // it. Where setting it would move the cursor or drop a selection, it is set.
+    if (v == m_edit->text() && !m_edit->hasSelectedText() && m_edit->cursorPosition() == v.size())
+        return;
+    m_edit->setText(v);
+}
 
 // ---- ComboBox
 

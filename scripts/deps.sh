@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need; does nothing when all are present.
 set -euo pipefail
 PACKAGES=(
-  cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev fonts-ipafont-gothic locales
+  cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev libxcb1-dev fonts-ipafont-gothic locales
   xvfb xdotool x11-utils imagemagick xclip openbox
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file lintian librsvg2-bin

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QBackingStore>
+#include <QLineEdit>
 #include <QWindow>
 #include <cmath>
 #include <cstring>
@@ -315,6 +316,9 @@ private slots:
         QTest::addColumn<QLineF>("line");
         QTest::addColumn<int>("width");
         QTest::addRow("horizontal, 5 wide") << QLineF(20, 40, 80, 40) << 5;
+        QTest::addRow("horizontal, 2 wide, as the grid") << QLineF(10, 30, 90, 30) << 2;
+        QTest::addRow("horizontal, 3 wide, between pixels") << QLineF(15.5f, 50.5f, 84.25f, 50.5f) << 3;
+        QTest::addRow("vertical, 2 wide, as the grid") << QLineF(60, 5, 60, 85) << 2;
         QTest::addRow("vertical, 3 wide") << QLineF(50, 15, 50, 75) << 3;
         QTest::addRow("vertical, 4 wide") << QLineF(30, 20, 30, 70) << 4;
         QTest::addRow("slanted, 3 wide") << QLineF(15, 70, 85, 25) << 3;
@@ -347,6 +351,46 @@ private slots:
         const int tolerance = line.dx() != 0 && line.dy() != 0 ? 48 : 0;
         const Difference d = compare(full, want, tolerance);
         QVERIFY2(d.pixels == 0, qPrintable(describe(d)));
+    }
+
+    void textBoxesDrawAsLineEdits_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addRow("Text1, the time") << "Text1";
+        QTest::addRow("Text2, the time tag") << "Text2";
+        QTest::addRow("Text3, the gap tag") << "Text3";
+    }
+    void textBoxesDrawAsLineEdits() {
+        // A text box at rest draws every text the program writes, and some a user types, exactly as a
+        // line edit with the same font, alignment and style sheet draws it.
+        QFETCH(QString, box);
+        Harness h;
+        Form1& f = *h.form;
+        platform::TextBox& tb = box == "Text1" ? f.Text1 : box == "Text2" ? f.Text2 : f.Text3;
+        QLineEdit* edit = tb.edit();
+        QLineEdit plain(f.gamen.client());
+        plain.setFont(edit->font());
+        plain.setAlignment(edit->alignment());
+        plain.setStyleSheet(edit->styleSheet());
+        plain.setGeometry(QRect(QPoint(0, 0), edit->size()));
+        plain.setFocusPolicy(Qt::NoFocus);
+        plain.show();
+        QStringList texts{"Text1", "0.0", "000", "abc", "-5", "2.5", "１２", "99999999999", "W", " ", "1e400",
+                          "Åg|", "（分）", "e\u0301", "\U0001D400"};
+        for (std::int16_t runY = 600; runY >= 67; --runY) {
+            const QString t = QString::fromStdString(sim::TimeText(runY));
+            texts << t << QString::fromStdString(sim::GapText(t.toStdString()));
+        }
+        QStringList faults;
+        for (const QString& t : texts) {
+            tb.Text = t;
+            plain.setText(t);
+            plain.setCursorPosition(edit->cursorPosition());
+            const Difference d = compare(edit->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                                         plain.grab().toImage().convertToFormat(QImage::Format_RGB32));
+            if (d.pixels != 0 && faults.size() < 5)
+                faults << QStringLiteral("\"%1\": %2").arg(t, describe(d));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
     }
 };
 

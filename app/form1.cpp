@@ -20,19 +20,32 @@ using platform::WaitForEvents;
 
 namespace {
 
-QString toQt(const std::string& s) { return QString::fromStdString(s); }
-std::string toStd(const QString& s) { return s.toStdString(); }
+QString toQt(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string toStd(const QString& s) {
+    return s.toStdString();
+}
 
 // Writes a geometry row in its own order; each value becomes a 32-bit float as it is stored.
 void place(platform::Line& line, const sim::LineRow& row) {
     for (const sim::Write& w : row.writes) {
         const auto v = float(w.value);
         switch (w.prop) {
-        case sim::Prop::X1: line.X1 = v; break;
-        case sim::Prop::Y1: line.Y1 = v; break;
-        case sim::Prop::X2: line.X2 = v; break;
-        case sim::Prop::Y2: line.Y2 = v; break;
-        default: break;
+        case sim::Prop::X1:
+            line.X1 = v;
+            break;
+        case sim::Prop::Y1:
+            line.Y1 = v;
+            break;
+        case sim::Prop::X2:
+            line.X2 = v;
+            break;
+        case sim::Prop::Y2:
+            line.Y2 = v;
+            break;
+        default:
+            break;
         }
     }
 }
@@ -71,10 +84,12 @@ Form1::Form1() : Container(nullptr, 0x00C0FFC0) {
     setWindowTitle(QStringLiteral("４.比例と反比例 (by Vandoru)"));
     setFont(platform::layoutFont(12));
     resize(1024, 687);
-    setStacking({&Label12, &Label11, &Label10, &Label9, &Line3_0, &Line4_0, &Label8, &Label7, &Label6, &Line2, &Label5,
-                 &Label4_0, &Label3, &Label2, &Label1, &Shape1_1, &Shape1_0, &Line1, &Image1, &Shape2});
-    gamen->setStacking({&Label17, &Label16_3, &Label16_2, &Label16_1, &Label16_0, &Label15, &Label14, &Label13, &Line10,
-                        &Line9, &Line8_0, &Line7_0, &Shape3, &Label4_2, &Label4_1, &Line5, &Line6, &Line4_1, &Line3_1});
+    setStacking({&Label12, &Label11,  &Label10,  &Label9, &Line3_0,  &Line4_0, &Label8,
+                 &Label7,  &Label6,   &Line2,    &Label5, &Label4_0, &Label3,  &Label2,
+                 &Label1,  &Shape1_1, &Shape1_0, &Line1,  &Image1,   &Shape2});
+    gamen->setStacking({&Label17, &Label16_3, &Label16_2, &Label16_1, &Label16_0, &Label15, &Label14,
+                        &Label13, &Line10, &Line9, &Line8_0, &Line7_0, &Shape3, &Label4_2, &Label4_1, &Line5,
+                        &Line6, &Line4_1, &Line3_1});
     wireHandlers();
     setFocusOrder();
     setUpClassroom();
@@ -103,11 +118,11 @@ void Form1::wireHandlers() {
 
 void Form1::setFocusOrder() {
     gamen->setFocusPolicy(Qt::StrongFocus);
-    std::vector<QWidget*> order{gamen.client(),       end.widget(),      Text1.widget(),    Combo1.widget(),
-                                Command3.widget(),    Check1.widget(),   Check2.widget(),   Check3.widget(),
-                                Text2.widget(),       Check4.widget(),   Check5.widget(),   Text3.widget(),
-                                Check6.widget(),      Command1.widget(), Command2.widget(), Command4.widget(),
-                                Command5.widget(),    Command6.widget()};
+    std::vector<QWidget*> order{gamen.client(),    end.widget(),      Text1.widget(),    Combo1.widget(),
+                                Command3.widget(), Check1.widget(),   Check2.widget(),   Check3.widget(),
+                                Text2.widget(),    Check4.widget(),   Check5.widget(),   Text3.widget(),
+                                Check6.widget(),   Command1.widget(), Command2.widget(), Command4.widget(),
+                                Command5.widget(), Command6.widget()};
     for (int i = 11; i >= 0; --i)
         order.push_back(Option1(i).widget());
     for (std::size_t i = 1; i < order.size(); ++i)
@@ -152,7 +167,9 @@ void Form1::ParkGuides() {
     park(Line4(1), parking::guideQGraph);
 }
 
-void Form1::end_Click() { EndProgram(); }
+void Form1::end_Click() {
+    EndProgram();
+}
 
 void Form1::closeEvent(QCloseEvent* event) {
     // The close box may come while a run plays or waits; no loop must touch the window after it.
@@ -162,11 +179,21 @@ void Form1::closeEvent(QCloseEvent* event) {
 
 // ---- Runs
 
-void Form1::Command1_Click() { Run({.withQ = false, .manual = false}); }
-void Form1::Command2_Click() { Run({.withQ = true, .manual = false}); }
-void Form1::Command4_Click() { Run({.withQ = false, .manual = true}); }
-void Form1::Command5_Click() { Run({.withQ = true, .manual = true}); }
-void Form1::Command6_Click() { nextPressed = 1; }
+void Form1::Command1_Click() {
+    Run({.withQ = false, .manual = false});
+}
+void Form1::Command2_Click() {
+    Run({.withQ = true, .manual = false});
+}
+void Form1::Command4_Click() {
+    Run({.withQ = false, .manual = true});
+}
+void Form1::Command5_Click() {
+    Run({.withQ = true, .manual = true});
+}
+void Form1::Command6_Click() {
+    nextPressed = 1;
+}
 
 void Form1::Run(RunKind kind) {
     ResetScene();
@@ -223,7 +250,9 @@ void Form1::playFrame(RunKind kind, Phase phase) {
         PauseTest(t, phase == Phase::One);
 }
 
-std::int32_t Form1::ReadDelay() const { return sim::DelayFromText(toStd(Combo1.Text())); }
+std::int32_t Form1::ReadDelay() const {
+    return sim::DelayFromText(toStd(Combo1.Text()));
+}
 
 void Form1::PauseTest(const QString& t, bool phaseOne) {
     const double v = sim::TextToNumber(toStd(t));
@@ -268,10 +297,14 @@ void Form1::FrameDelay(std::int32_t delay) {
 // Off, the overlay parks. On, nothing shows while the walker it follows is on the start line;
 // otherwise the rules on the shown time apply and the overlay is placed by the row the runs use.
 
-bool Form1::onStartLine(int walker) const { return Shape1(walker).Top == 600; }
+bool Form1::onStartLine(int walker) const {
+    return Shape1(walker).Top == 600;
+}
 
 // Text1 as it stands: the frame on screen, or whatever the user typed into it.
-double Form1::shownTime() const { return sim::TextToNumber(toStd(Text1.Text())); }
+double Form1::shownTime() const {
+    return sim::TextToNumber(toStd(Text1.Text()));
+}
 
 // Reading 40: after a run of P alone runY is one step past the 40.0 frame; go back onto it.
 void Form1::backToArrival(double shown) {
@@ -280,7 +313,9 @@ void Form1::backToArrival(double shown) {
 }
 
 // From 40 on, the gap and P's guide stay where P arrived, as phase two leaves them.
-std::int16_t Form1::frozenAtArrival(double shown) const { return shown >= kArrivalMinutes ? kArrivalY : runY; }
+std::int16_t Form1::frozenAtArrival(double shown) const {
+    return shown >= kArrivalMinutes ? kArrivalY : runY;
+}
 
 void Form1::Check1_Click() {
     if (Check1.Value == 0) {
@@ -370,7 +405,9 @@ void Form1::gamen_MouseMove(const platform::MouseArgs& e) {
     lastY = e.y;
 }
 
-void Form1::gamen_MouseUp(const platform::MouseArgs&) { penDown = 0; }
+void Form1::gamen_MouseUp(const platform::MouseArgs&) {
+    penDown = 0;
+}
 
 void Form1::Option1_Click(int Index) {
     struct Pen {
@@ -379,8 +416,8 @@ void Form1::Option1_Click(int Index) {
         int eraser; // cursor width, 0 for none
     };
     static const Pen palette[12] = {
-        {12, 3, 0},  {14, 3, 0}, {9, 3, 0}, {15, 15, 15}, {12, 6, 0}, {14, 6, 0},
-        {9, 6, 0},   {15, 25, 25}, {10, 3, 0}, {13, 3, 0}, {10, 6, 0}, {13, 6, 0},
+        {12, 3, 0}, {14, 3, 0},   {9, 3, 0},  {15, 15, 15}, {12, 6, 0}, {14, 6, 0},
+        {9, 6, 0},  {15, 25, 25}, {10, 3, 0}, {13, 3, 0},   {10, 6, 0}, {13, 6, 0},
     };
     const Pen& pen = palette[Index];
     Shape3.Visible = false;

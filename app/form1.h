@@ -7,8 +7,8 @@
 #include "container.h"
 #include "controlarray.h"
 #include "elements.h"
-#include "widgets.h"
 #include "walk.h"
+#include "widgets.h"
 
 class Form1 : public platform::Container {
     Q_OBJECT
@@ -39,24 +39,51 @@ public:
     static constexpr std::uint32_t kDarkGreen = 0x00004000;
 
     //                              container  design
-    Label Label6{this, {.left = 8, .top = 8, .back = 0x00008000, .fore = 0x00FFFFFF, .caption = "比例の利用", .pt = 26.25}};
+    Label Label6{
+        this,
+        {.left = 8, .top = 8, .back = 0x00008000, .fore = 0x00FFFFFF, .caption = "比例の利用", .pt = 26.25}};
     platform::CommandButton Command3{this, {16, 64, 89, 33, 0x0080FF80, "初期画面"}};
     platform::Frame Frame1{this, {8, 216, 113, 137, kHeader, "自動"}};
     platform::Frame Frame2{this, {8, 368, 113, 193, kHeader, "手動"}};
     Image Image1{this, {.left = 120, .top = 108, .width = 152, .height = 93}, Landscape()};
-    Shape Shape2{this, {.left = 136, .top = 128, .width = 121, .height = 472, .kind = SK::Rectangle, .filled = true,
-                        .fillColor = 0x00E0E0E0, .bordered = false}};
+    Shape Shape2{this,
+                 {.left = 136,
+                  .top = 128,
+                  .width = 121,
+                  .height = 472,
+                  .kind = SK::Rectangle,
+                  .filled = true,
+                  .fillColor = 0x00E0E0E0,
+                  .bordered = false}};
     Line Line2{this, {.x1 = 192, .y1 = 200, .x2 = 192, .y2 = 600, .style = LS::Dash}};
     Line Line1{this, {.x1 = 256, .y1 = 600, .x2 = 136, .y2 = 600, .color = 0x000000FF, .width = 5}};
-    Shape Shape1_0{this, {.left = 144, .top = 600, .width = 50, .height = 33, .kind = SK::Circle, .filled = true,
-                          .fillColor = 0x0000FFFF, .borderColor = 0x00008080}};
-    Shape Shape1_1{this, {.left = 200, .top = 600, .width = 50, .height = 33, .kind = SK::Circle, .filled = true,
-                          .fillColor = 0x00FFFF00, .borderColor = 0x00FF0000}};
-    Label Label4_0{this, {.left = 136, .top = 648, .back = 0x0000FFFF, .caption = "Ｐさん", .pt = 14.25, .bold = true}};
-    Label Label5{this, {.left = 200, .top = 648, .back = 0x00FFFF00, .caption = "Ｑさん", .pt = 14.25, .bold = true}};
-    Label Label1{this, {.left = 288, .top = 16, .back = kHeader, .fore = kDarkGreen, .caption = "時間", .pt = 21.75}};
+    Shape Shape1_0{this,
+                   {.left = 144,
+                    .top = 600,
+                    .width = 50,
+                    .height = 33,
+                    .kind = SK::Circle,
+                    .filled = true,
+                    .fillColor = 0x0000FFFF,
+                    .borderColor = 0x00008080}};
+    Shape Shape1_1{this,
+                   {.left = 200,
+                    .top = 600,
+                    .width = 50,
+                    .height = 33,
+                    .kind = SK::Circle,
+                    .filled = true,
+                    .fillColor = 0x00FFFF00,
+                    .borderColor = 0x00FF0000}};
+    Label Label4_0{
+        this, {.left = 136, .top = 648, .back = 0x0000FFFF, .caption = "Ｐさん", .pt = 14.25, .bold = true}};
+    Label Label5{
+        this, {.left = 200, .top = 648, .back = 0x00FFFF00, .caption = "Ｑさん", .pt = 14.25, .bold = true}};
+    Label Label1{
+        this, {.left = 288, .top = 16, .back = kHeader, .fore = kDarkGreen, .caption = "時間", .pt = 21.75}};
     platform::TextBox Text1{this, {352, 16, 81, 33, "Text1", 18, false, Align::Right}};
-    Label Label2{this, {.left = 440, .top = 16, .back = kHeader, .fore = kDarkGreen, .caption = "分", .pt = 21.75}};
+    Label Label2{this,
+                 {.left = 440, .top = 16, .back = kHeader, .fore = kDarkGreen, .caption = "分", .pt = 21.75}};
     Label Label8{this, {.left = 536, .top = 40, .back = kHeader, .caption = "２人の差", .pt = 14.25}};
     platform::CheckBox Check2{this, {616, 40, kHeader, "Check2"}};
     Label Label9{this, {.left = 640, .top = 40, .back = kHeader, .caption = "時　　間", .pt = 14.25}};
@@ -125,8 +152,9 @@ public:
     platform::ControlArray<Line> Line3{{0, &Line3_0}, {1, &Line3_1}};
     platform::ControlArray<Line> Line4{{0, &Line4_0}, {1, &Line4_1}};
     platform::ControlArray<platform::OptionButton> Option1{
-        {0, &Option1_0}, {1, &Option1_1}, {2, &Option1_2},   {3, &Option1_3},   {4, &Option1_4},   {5, &Option1_5},
-        {6, &Option1_6}, {7, &Option1_7}, {8, &Option1_8}, {9, &Option1_9}, {10, &Option1_10}, {11, &Option1_11}};
+        {0, &Option1_0}, {1, &Option1_1}, {2, &Option1_2},   {3, &Option1_3},
+        {4, &Option1_4}, {5, &Option1_5}, {6, &Option1_6},   {7, &Option1_7},
+        {8, &Option1_8}, {9, &Option1_9}, {10, &Option1_10}, {11, &Option1_11}};
     platform::ControlArray<Label> Label16{{0, &Label16_0}, {1, &Label16_1}, {2, &Label16_2}, {3, &Label16_3}};
     platform::ControlArray<Line> Line7{{0, &Line7_0}};
     platform::ControlArray<Line> Line8{{0, &Line8_0}};

@@ -35,14 +35,16 @@ WindowKeys::WindowKeys(Form1& form) : QObject(&form), m_form(form), m_scale(&for
     m_escape = bind({QKeySequence(Qt::Key_Escape)}, &WindowKeys::leaveFullScreen);
     m_escape->setEnabled(false);
     // Ctrl+; is Ctrl++ without the shift on a Japanese keyboard, Ctrl+= on an American one.
-    bind(keys(QKeySequence::ZoomIn, {QKeySequence(Qt::CTRL | Qt::Key_Semicolon), QKeySequence(Qt::CTRL | Qt::Key_Equal)}),
+    bind(keys(QKeySequence::ZoomIn,
+              {QKeySequence(Qt::CTRL | Qt::Key_Semicolon), QKeySequence(Qt::CTRL | Qt::Key_Equal)}),
          &WindowKeys::zoomIn);
     bind(keys(QKeySequence::ZoomOut), &WindowKeys::zoomOut);
     bind({QKeySequence(Qt::CTRL | Qt::Key_0)}, &WindowKeys::zoomReset);
     bind(keys(QKeySequence::Copy), &WindowKeys::copyPicture);
     bind(keys(QKeySequence::Undo), &WindowKeys::undo);
     // Both the Windows and the Unix habit redo, whichever the platform names.
-    bind(keys(QKeySequence::Redo, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}),
+    bind(keys(QKeySequence::Redo,
+              {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}),
          &WindowKeys::redo);
 }
 
@@ -73,7 +75,9 @@ void WindowKeys::zoomOut() {
         m_scale.setZoom(*(at - 1));
 }
 
-void WindowKeys::zoomReset() { m_scale.setZoom(1); }
+void WindowKeys::zoomReset() {
+    m_scale.setZoom(1);
+}
 
 void WindowKeys::copyPicture() {
     if (QLineEdit* field = focusedField()) {

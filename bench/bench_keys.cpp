@@ -3,14 +3,14 @@
 // Run through bench/run.sh, which provides the X server.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <ctime>
-#include <QScreen>
+#include <fstream>
 #include <vector>
 
 #include "form1.h"
@@ -46,7 +46,8 @@ std::vector<QPointF> strokeAt(int i, int moves) {
     const double cx = 150 + (i * 37) % 500, cy = 100 + (i * 53) % 380;
     for (int k = 0; k <= moves; ++k) {
         const double t = k * 0.1;
-        pts.emplace_back(std::round(cx + 40 * std::sin(t * 1.7 + i)), std::round(cy + 25 * std::sin(t * 2.3)));
+        pts.emplace_back(std::round(cx + 40 * std::sin(t * 1.7 + i)),
+                         std::round(cy + 25 * std::sin(t * 2.3)));
     }
     return pts;
 }
@@ -109,7 +110,9 @@ RunCost timedRun(Form1& f) {
     return {wall / 535, cpu / 535};
 }
 
-void row(const char* what, const QString& value) { std::printf("| %-56s | %12s |\n", what, qPrintable(value)); }
+void row(const char* what, const QString& value) {
+    std::printf("| %-56s | %12s |\n", what, qPrintable(value));
+}
 
 } // namespace
 
@@ -170,7 +173,8 @@ int main(int argc, char** argv) {
     QTest::qWait(300);
     const RunCost at25 = timedRun(form);
     zoomTo(1);
-    const QImage enlarged = titleAt1.scaled(titleAt25.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage enlarged =
+        titleAt1.scaled(titleAt25.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
     std::printf("bench_keys: the drawing record and Ctrl+Z on the real window (%s, Qt %s)\n\n",
                 qPrintable(QGuiApplication::platformName()), qVersion());
@@ -180,11 +184,13 @@ int main(int argc, char** argv) {
     row("segments held", QString::number(record.segmentCount()));
     row("record, bytes (KiB)", QString::number(double(record.bytes()) / 1024, 'f', 0));
     row("  per stroke (bytes)", QString::number(double(record.bytes()) / kStrokes, 'f', 0));
-    row("picture of the steps out of reach of Ctrl+Z (KiB)", QString::number(double(record.pictureBytes()) / 1024, 'f', 0));
+    row("picture of the steps out of reach of Ctrl+Z (KiB)",
+        QString::number(double(record.pictureBytes()) / 1024, 'f', 0));
     row("resident memory grown while drawing (KiB)", QString::number(rssAfter - rssBefore));
     row("bound: segments before the oldest are flattened", QString::number(platform::Drawing::kMaxSegments));
     row("  record at the bound (MiB)",
-        QString::number(double(platform::Drawing::kMaxSegments * sizeof(platform::Segment)) / (1 << 20), 'f', 1));
+        QString::number(double(platform::Drawing::kMaxSegments * sizeof(platform::Segment)) / (1 << 20), 'f',
+                        1));
     row("steps that Ctrl+Z can take back", QString::number(record.undoDepth()));
     row("Ctrl+Z with 1,000 strokes on the canvas, median (ms)", QString::number(median(undoMs), 'f', 1));
     row("zoom 1 -> 2.5, nothing drawn (ms)", QString::number(emptyUp, 'f', 0));
@@ -194,7 +200,8 @@ int main(int argc, char** argv) {
     row("zoom 2.5 -> 1 (ms)", QString::number(backToOne, 'f', 0));
     row("title at 2.5, rim/solid on the X server", QString::number(rimPerSolid(titleAt25), 'f', 2));
     row("  the 1:1 title enlarged 2.5 times, rim/solid", QString::number(rimPerSolid(enlarged), 'f', 2));
-    row("run, six overlays, 1 ms a frame, at 1: wall per frame (ms)", QString::number(at1.wallPerFrame, 'f', 2));
+    row("run, six overlays, 1 ms a frame, at 1: wall per frame (ms)",
+        QString::number(at1.wallPerFrame, 'f', 2));
     row("  CPU per frame at 1 (ms)", QString::number(at1.cpuPerFrame, 'f', 2));
     row("  at 2.5: wall per frame (ms)", QString::number(at25.wallPerFrame, 'f', 2));
     row("  CPU per frame at 2.5 (ms)", QString::number(at25.cpuPerFrame, 'f', 2));

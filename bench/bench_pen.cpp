@@ -167,9 +167,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("BENCH_PEN_CHILD")) {
         // Read back with toDouble, which takes only "."; printf would write the locale's point.
         std::printf("%s\n", qPrintable(QStringLiteral("%1 %2 %3")
-                                            .arg(percentile(pen.micros, 0.5))
-                                            .arg(percentile(pen.micros, 0.99))
-                                            .arg(wipe)));
+                                           .arg(percentile(pen.micros, 0.5))
+                                           .arg(percentile(pen.micros, 0.99))
+                                           .arg(wipe)));
         return 0;
     }
     choose(form.Option1(4));
@@ -212,7 +212,8 @@ int main(int argc, char** argv) {
     const double handMedian = percentile(hand.micros, 0.5);
     row("  at hand speed, a move every 8 ms, median (us)", QString::number(handMedian, 'f', 0), "<= 300",
         handMedian <= 300);
-    info("  at hand speed, a move every 8 ms, p99 (us)", QString::number(percentile(hand.micros, 0.99), 'f', 0));
+    info("  at hand speed, a move every 8 ms, p99 (us)",
+         QString::number(percentile(hand.micros, 0.99), 'f', 0));
     row("repainted / padded segment box, thin pen, median", QString::number(ratio, 'f', 2), "<= 2",
         ratio <= 2);
     row("repainted / padded segment box, thin pen, max", QString::number(ratioMax, 'f', 2), "<= 2",

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "colors.h"
 #include "form1.h"
 #include "realwindow.h"
-#include "colors.h"
 #include "runtime.h"
 
 namespace {
@@ -222,10 +222,12 @@ int main(int argc, char** argv) {
     info("  frame cost, six overlays, 1 ms, median (us)", percentile(rushed.frames, 0.5), 0);
     info("  frame cost, six overlays, 1 ms, p99 (us)", percentile(rushed.frames, 0.99), 0);
     info("  frames measured", double(ticked.frames.size()), 0);
-    info("  gamen pixels repainted per frame, six overlays", double(ticked.gamenArea) / double(ticked.frames.size()), 0);
+    info("  gamen pixels repainted per frame, six overlays",
+         double(ticked.gamenArea) / double(ticked.frames.size()), 0);
     info("  repaint passes (flushes) per frame, no overlay", double(plain.passes) / kFrames, 2);
     info("  repaint passes (flushes) per frame, six overlays", double(ticked.passes) / kFrames, 2);
-    info("  paint events of the window and gamen per frame, six overlays", double(ticked.paints) / kFrames, 2);
+    info("  paint events of the window and gamen per frame, six overlays", double(ticked.paints) / kFrames,
+         2);
     line("last frame read back from the X server", onScreen ? "yes" : "no", "yes", onScreen ? "ok" : "MISS");
     std::fflush(stdout);
     return 0;

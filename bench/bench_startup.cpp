@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
                 QByteArray(10, '-').constData(), QByteArray(6, '-').constData());
     line("program: start to mapped (ms)", QString::number(median(progMs), 'f', 1));
     line("bare Qt window with one caption: start to mapped (ms)", QString::number(median(bareMs), 'f', 1));
-    line("wall time, program / bare window", QString::number(wall, 'f', 3), "<= 1.15", wall <= 1.15 ? "ok" : "MISS");
+    line("wall time, program / bare window", QString::number(wall, 'f', 3), "<= 1.15",
+         wall <= 1.15 ? "ok" : "MISS");
     line("  program without MIT-SHM (QT_XCB_NO_MITSHM=1) (ms)", QString::number(median(noShmMs), 'f', 1));
     line("program: peak memory by then (MiB)", QString::number(median(progKiB) / 1024, 'f', 1));
     line("bare window: peak memory by then (MiB)", QString::number(median(bareKiB) / 1024, 'f', 1));

@@ -63,7 +63,9 @@ Container::~Container() {
     std::erase(g_changed, this);
 }
 
-void Container::attach(Element* e) { m_stack.push_back(e); }
+void Container::attach(Element* e) {
+    m_stack.push_back(e);
+}
 
 void Container::detach(Element* e) {
     std::erase(m_stack, e);
@@ -222,7 +224,8 @@ void Container::paintEvent(QPaintEvent* event) {
             cp.drawImage(QRectF(r), m_surface, device(r));
     };
     const QPoint at = mapTo(window(), QPoint(0, 0)) + m_origin;
-    const bool onDevicePixels = std::floor(at.x() * dpr) == at.x() * dpr && std::floor(at.y() * dpr) == at.y() * dpr;
+    const bool onDevicePixels =
+        std::floor(at.x() * dpr) == at.x() * dpr && std::floor(at.y() * dpr) == at.y() * dpr;
     if (region.rectCount() == 1 && onDevicePixels) {
         // One rectangle is already a plain clip: paint in place (the start-up paint, the pen). On a
         // scale that is not whole, a container that starts between device pixels is composed on
@@ -279,7 +282,8 @@ void Container::DrawSegment(float x1, float y1, float x2, float y2, const QColor
         paintSegments(p, &s, 1);
     }
     const qreal pad = m_drawWidth / 2.0 + 2;
-    invalidate(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized().adjusted(-pad, -pad, pad, pad).toAlignedRect());
+    invalidate(
+        QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized().adjusted(-pad, -pad, pad, pad).toAlignedRect());
 }
 
 void Container::repaintDrawing() {
@@ -304,7 +308,8 @@ bool Container::RedoDrawing() {
 
 bool Container::overLabel(QPointF pos) const {
     pos -= QPointF(m_origin); // widget to content pixels
-    return std::any_of(m_stack.begin(), m_stack.end(), [&](const Element* e) { return e->blocksMouse() && e->contains(pos); });
+    return std::any_of(m_stack.begin(), m_stack.end(),
+                       [&](const Element* e) { return e->blocksMouse() && e->contains(pos); });
 }
 
 QPointF Container::localPos(const QMouseEvent* event) const {
@@ -324,7 +329,8 @@ bool Container::overChild(QPointF pos) const {
 
 MouseArgs Container::args(const QMouseEvent* event, int button) const {
     const Qt::KeyboardModifiers m = event->modifiers();
-    const int shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+    const int shift =
+        (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
     const QPointF pos = localPos(event);
     return {button, shift, float(pos.x()), float(pos.y())};
 }
@@ -332,10 +338,14 @@ MouseArgs Container::args(const QMouseEvent* event, int button) const {
 namespace {
 int buttonCode(Qt::MouseButton b) {
     switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
     }
 }
 int buttonsCode(Qt::MouseButtons bs) {
@@ -356,7 +366,9 @@ void Container::mousePressEvent(QMouseEvent* event) {
         MouseDown(args(event, button));
 }
 
-void Container::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void Container::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
 
 void Container::mouseMoveEvent(QMouseEvent* event) {
     if (m_pressOnLabel || (!m_captured && (overLabel(event->position()) || overChild(event->position()))))

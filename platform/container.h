@@ -112,7 +112,9 @@ public:
     PictureBox(QWidget* parent, const Design& d);
     Container* client() const { return m_client; }
     void ClearDrawing() { m_client->ClearDrawing(); }
-    void DrawSegment(float x1, float y1, float x2, float y2, const QColor& c) { m_client->DrawSegment(x1, y1, x2, y2, c); }
+    void DrawSegment(float x1, float y1, float x2, float y2, const QColor& c) {
+        m_client->DrawSegment(x1, y1, x2, y2, c);
+    }
     Container* operator->() const { return m_client; }
     operator Container*() const { return m_client; }
 

@@ -8,8 +8,7 @@
 
 namespace platform {
 
-template <class T>
-class ControlArray {
+template <class T> class ControlArray {
 public:
     ControlArray(std::initializer_list<std::pair<const int, T*>> elements) : m_items(elements) {}
 

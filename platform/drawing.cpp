@@ -113,8 +113,8 @@ void Drawing::replay(QImage& surface) const {
         paintSteps(p, surface, 0, m_steps.size());
         return;
     }
-    if (m_fixedPicture.size() != surface.size() || m_fixedPicture.devicePixelRatio() != surface.devicePixelRatio() ||
-        m_fixedPainted > m_fixed) {
+    if (m_fixedPicture.size() != surface.size() ||
+        m_fixedPicture.devicePixelRatio() != surface.devicePixelRatio() || m_fixedPainted > m_fixed) {
         m_fixedPicture = QImage(surface.size(), QImage::Format_RGB32);
         m_fixedPicture.setDevicePixelRatio(surface.devicePixelRatio());
         m_fixedPicture.fill(m_back);
@@ -136,7 +136,9 @@ void Drawing::replay(QImage& surface) const {
     paintSteps(p, surface, m_fixed, m_steps.size());
 }
 
-std::size_t Drawing::segmentCount() const { return m_segments; }
+std::size_t Drawing::segmentCount() const {
+    return m_segments;
+}
 
 std::size_t Drawing::bytes() const {
     std::size_t b = (m_steps.capacity() + m_undone.capacity()) * sizeof(Step);

@@ -7,17 +7,21 @@
 #include <cmath>
 #include <vector>
 
-#include "container.h"
 #include "colors.h"
+#include "container.h"
 #include "fonts.h"
 
 namespace platform {
 
 // ---- Element
 
-Element::Element(Container* container) : m_container(container) { m_container->attach(this); }
+Element::Element(Container* container) : m_container(container) {
+    m_container->attach(this);
+}
 
-Element::~Element() { m_container->detach(this); }
+Element::~Element() {
+    m_container->detach(this);
+}
 
 void Element::setVisible(bool v) {
     if (m_visible == v)
@@ -34,12 +38,18 @@ void Element::willChange() {
     m_container->changed(this);
 }
 
-void Element::rememberShown() { m_shown = m_visible ? damage() : QRegion(); }
+void Element::rememberShown() {
+    m_shown = m_visible ? damage() : QRegion();
+}
 
-QRegion Element::changedArea() const { return m_visible ? m_shown.united(damage()) : m_shown; }
+QRegion Element::changedArea() const {
+    return m_visible ? m_shown.united(damage()) : m_shown;
+}
 
 namespace {
-QRect padded(const QRectF& r, qreal pad) { return r.adjusted(-pad, -pad, pad, pad).toAlignedRect(); }
+QRect padded(const QRectF& r, qreal pad) {
+    return r.adjusted(-pad, -pad, pad, pad).toAlignedRect();
+}
 } // namespace
 
 // ---- Line
@@ -60,7 +70,8 @@ Line* Line::clone() const {
 
 QRectF Line::boundingRect() const {
     const qreal pad = m_width / 2.0 + 1;
-    return QRectF(QPointF(std::min(m_x1, m_x2), std::min(m_y1, m_y2)), QPointF(std::max(m_x1, m_x2), std::max(m_y1, m_y2)))
+    return QRectF(QPointF(std::min(m_x1, m_x2), std::min(m_y1, m_y2)),
+                  QPointF(std::max(m_x1, m_x2), std::max(m_y1, m_y2)))
         .adjusted(-pad, -pad, pad, pad);
 }
 
@@ -101,7 +112,8 @@ QRegion Line::changedArea() const {
     const Shown& w = m_was;
     const bool vertical = m_x1 == m_x2 && w.x1 == w.x2 && m_y1 == w.y1 && m_y2 == w.y2 && m_y1 != m_y2;
     const bool horizontal = m_y1 == m_y2 && w.y1 == w.y2 && m_x1 == w.x1 && m_x2 == w.x2 && m_x1 != m_x2;
-    if (!w.visible || !visible() || w.width != m_width || m_style != LineStyle::Solid || !(vertical || horizontal))
+    if (!w.visible || !visible() || w.width != m_width || m_style != LineStyle::Solid ||
+        !(vertical || horizontal))
         return Element::changedArea();
     const qreal half = m_width / 2.0;
     // Across: the old and the new place, a pixel beyond each edge; along: the line's ends with the
@@ -223,7 +235,8 @@ void Line::paint(QPainter& p, const QRectF& area) const {
 
 Shape::Shape(Container* container, const Design& d)
     : Element(container), m_left(d.left), m_top(d.top), m_width(d.width), m_height(d.height), m_kind(d.kind),
-      m_filled(d.filled), m_fill(vbColor(d.fillColor)), m_bordered(d.bordered), m_border(vbColor(d.borderColor)) {}
+      m_filled(d.filled), m_fill(vbColor(d.fillColor)), m_bordered(d.bordered),
+      m_border(vbColor(d.borderColor)) {}
 
 QRectF Shape::figureRect() const {
     if (m_kind != ShapeKind::Circle)
@@ -232,9 +245,13 @@ QRectF Shape::figureRect() const {
     return QRectF(m_left + (m_width - d) / 2, m_top + (m_height - d) / 2, d, d);
 }
 
-QRectF Shape::boundingRect() const { return figureRect().adjusted(-1, -1, 1, 1); }
+QRectF Shape::boundingRect() const {
+    return figureRect().adjusted(-1, -1, 1, 1);
+}
 
-QRegion Shape::damage() const { return padded(figureRect(), 2); }
+QRegion Shape::damage() const {
+    return padded(figureRect(), 2);
+}
 
 void Shape::paint(QPainter& p, const QRectF&) const {
     p.setPen(m_bordered ? QPen(m_border, 1) : QPen(Qt::NoPen));
@@ -274,8 +291,7 @@ qreal referenceAdvance(QChar c, qreal em) {
     return -1;
 }
 
-template <class Glyph>
-qreal layOutCaption(const QString& caption, const QFont& font, Glyph&& glyph) {
+template <class Glyph> qreal layOutCaption(const QString& caption, const QFont& font, Glyph&& glyph) {
     const QFontMetricsF fm(font);
     const qreal em = font.pixelSize();
     qreal x = 0;
@@ -305,9 +321,13 @@ void Label::setCaption(QString v) {
         });
 }
 
-QRectF Label::boundingRect() const { return QRectF(m_left, m_top, m_width, m_height); }
+QRectF Label::boundingRect() const {
+    return QRectF(m_left, m_top, m_width, m_height);
+}
 
-QRegion Label::damage() const { return padded(boundingRect(), 1); }
+QRegion Label::damage() const {
+    return padded(boundingRect(), 1);
+}
 
 void Label::paint(QPainter& p, const QRectF&) const {
     const qreal dpr = p.device()->devicePixelRatioF();
@@ -318,7 +338,8 @@ void Label::paint(QPainter& p, const QRectF&) const {
         QPainter cp(&m_cache);
         cp.setFont(m_font);
         cp.setPen(m_fore);
-        const qreal baseline = (m_height - QFontMetricsF(m_font).height()) / 2 + QFontMetricsF(m_font).ascent();
+        const qreal baseline =
+            (m_height - QFontMetricsF(m_font).height()) / 2 + QFontMetricsF(m_font).ascent();
         layOutCaption(m_caption, m_font, [&](QChar c, qreal x, qreal squeeze) {
             if (c.isSpace())
                 return;
@@ -339,15 +360,20 @@ Image::Image(Container* container, const Design& d, QImage picture)
     : Element(container), m_left(d.left), m_top(d.top), m_width(d.width), m_height(d.height),
       m_picture(std::move(picture)) {}
 
-QRectF Image::boundingRect() const { return QRectF(m_left, m_top, m_width, m_height); }
+QRectF Image::boundingRect() const {
+    return QRectF(m_left, m_top, m_width, m_height);
+}
 
-QRegion Image::damage() const { return padded(boundingRect(), 1); }
+QRegion Image::damage() const {
+    return padded(boundingRect(), 1);
+}
 
 void Image::paint(QPainter& p, const QRectF&) const {
     const qreal dpr = p.device()->devicePixelRatioF();
     if (m_cache.isNull() || m_cache.devicePixelRatio() != dpr) {
         const QSize device(int(std::lround(m_width * dpr)), int(std::lround(m_height * dpr)));
-        m_cache = QPixmap::fromImage(m_picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        m_cache =
+            QPixmap::fromImage(m_picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         m_cache.setDevicePixelRatio(dpr);
     }
     p.drawPixmap(QPointF(m_left, m_top), m_cache);

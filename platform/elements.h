@@ -52,14 +52,12 @@ public:
 protected:
     // Applies a change; the repaint it needs is worked out once, before the next repaint, from what
     // the screen shows and what the element is then, however many properties were set between.
-    template <class F>
-    void change(F&& apply) {
+    template <class F> void change(F&& apply) {
         willChange();
         apply();
     }
     // Stores a new value; an unchanged value repaints nothing.
-    template <class T>
-    void set(T& field, T v) {
+    template <class T> void set(T& field, T v) {
         if (field != v)
             change([&] { field = v; });
     }

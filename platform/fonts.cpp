@@ -6,7 +6,9 @@ namespace platform {
 
 const char* const kLayoutFace = "ＭＳ Ｐゴシック";
 
-int pointsToPixels(double pt) { return int(std::lround(pt * 96.0 / 72.0)); }
+int pointsToPixels(double pt) {
+    return int(std::lround(pt * 96.0 / 72.0));
+}
 
 QFont layoutFont(double pt, bool bold) {
     QFont f(QString::fromUtf8(kLayoutFace));

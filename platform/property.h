@@ -5,8 +5,7 @@
 namespace platform {
 
 // A property only the user changes: it has no setter, so writing it does not compile.
-template <class Owner, class T, T (Owner::*Get)() const>
-class ReadOnlyProperty {
+template <class Owner, class T, T (Owner::*Get)() const> class ReadOnlyProperty {
 public:
     explicit ReadOnlyProperty(Owner* owner) : m_owner(owner) {}
     ReadOnlyProperty(const ReadOnlyProperty&) = delete;

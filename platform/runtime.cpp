@@ -17,8 +17,12 @@ namespace {
 RuntimeHooks g_hooks;
 }
 
-void setRuntimeHooks(RuntimeHooks hooks) { g_hooks = std::move(hooks); }
-const RuntimeHooks& runtimeHooks() { return g_hooks; }
+void setRuntimeHooks(RuntimeHooks hooks) {
+    g_hooks = std::move(hooks);
+}
+const RuntimeHooks& runtimeHooks() {
+    return g_hooks;
+}
 
 void PumpEvents() {
     if (g_hooks.onPump)
@@ -33,7 +37,8 @@ std::uint32_t GetTickCount() {
         return g_hooks.tick();
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    const auto ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
+    const auto ms =
+        static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
     return static_cast<std::uint32_t>(ms);
 }
 

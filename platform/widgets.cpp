@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
-#include <QTextLayout>
 #include <QStyleOptionButton>
+#include <QTextLayout>
 #include <cmath>
 
 #include "colors.h"
@@ -145,7 +145,8 @@ protected:
         QStyleOptionFrame panel;
         initStyleOption(&panel);
         const qreal dpr = devicePixelRatioF();
-        if (m_panel.isNull() || m_panel.devicePixelRatio() != dpr || m_panelSize != size() || m_panelState != panel.state) {
+        if (m_panel.isNull() || m_panel.devicePixelRatio() != dpr || m_panelSize != size() ||
+            m_panelState != panel.state) {
             m_panel = QPixmap(size() * dpr);
             m_panel.setDevicePixelRatio(dpr);
             m_panel.fill(Qt::white);
@@ -158,14 +159,21 @@ protected:
         // The line edit's layout of one line: its margins, its vertical centring and its alignment.
         constexpr int horizontalMargin = 2, verticalMargin = 1;
         const QMargins margins = textMargins();
-        const QRect r = m_contents.adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
+        const QRect r =
+            m_contents.adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
         const int fmHeight = lineHeight(t, fm);
         const Qt::Alignment va = QStyle::visualAlignment(layoutDirection(), alignment());
         int vscroll;
         switch (va & Qt::AlignVertical_Mask) {
-        case Qt::AlignBottom: vscroll = r.y() + r.height() - fmHeight - verticalMargin; break;
-        case Qt::AlignTop: vscroll = r.y() + verticalMargin; break;
-        default: vscroll = r.y() + (r.height() - fmHeight + 1) / 2; break;
+        case Qt::AlignBottom:
+            vscroll = r.y() + r.height() - fmHeight - verticalMargin;
+            break;
+        case Qt::AlignTop:
+            vscroll = r.y() + verticalMargin;
+            break;
+        default:
+            vscroll = r.y() + (r.height() - fmHeight + 1) / 2;
+            break;
         }
         const QRect lineRect(r.x() + horizontalMargin, vscroll, r.width() - 2 * horizontalMargin, fmHeight);
         if (m_layout.text() != t || m_layout.font() != font()) {
@@ -187,9 +195,15 @@ protected:
         // The line edit's horizontal scrolling, which remembers where it was.
         if (widthUsed <= lineRect.width()) {
             switch (va & ~(Qt::AlignAbsolute | Qt::AlignVertical_Mask)) {
-            case Qt::AlignRight: m_hscroll = widthUsed - lineRect.width() + 1; break;
-            case Qt::AlignHCenter: m_hscroll = (widthUsed - lineRect.width()) / 2; break;
-            default: m_hscroll = 0; break;
+            case Qt::AlignRight:
+                m_hscroll = widthUsed - lineRect.width() + 1;
+                break;
+            case Qt::AlignHCenter:
+                m_hscroll = (widthUsed - lineRect.width()) / 2;
+                break;
+            default:
+                m_hscroll = 0;
+                break;
             }
         } else if (cix - m_hscroll >= lineRect.width()) {
             m_hscroll = cix - lineRect.width() + 1;
@@ -319,8 +333,12 @@ CommandButton::CommandButton(QWidget* parent, const ButtonDesign& d) {
     });
 }
 
-bool CommandButton::enabled() const { return m_button->isEnabled(); }
-void CommandButton::setEnabled(bool v) { m_button->setEnabled(v); }
+bool CommandButton::enabled() const {
+    return m_button->isEnabled();
+}
+void CommandButton::setEnabled(bool v) {
+    m_button->setEnabled(v);
+}
 
 // ---- CheckBox
 
@@ -337,7 +355,9 @@ CheckBox::CheckBox(QWidget* parent, const CheckDesign& d) {
     });
 }
 
-int CheckBox::value() const { return m_box->isChecked() ? 1 : 0; }
+int CheckBox::value() const {
+    return m_box->isChecked() ? 1 : 0;
+}
 
 // ---- OptionButton
 
@@ -353,7 +373,9 @@ OptionButton::OptionButton(QWidget* parent, int index, const OptionDesign& d) : 
     });
 }
 
-bool OptionButton::value() const { return m_radio->isChecked(); }
+bool OptionButton::value() const {
+    return m_radio->isChecked();
+}
 
 void OptionButton::setValue(bool v) {
     m_radio->setChecked(v);
@@ -369,13 +391,16 @@ TextBox::TextBox(QWidget* parent, const TextDesign& d) {
     m_edit->setAlignment(d.alignment == Alignment::Right    ? Qt::AlignRight | Qt::AlignVCenter
                          : d.alignment == Alignment::Center ? Qt::AlignHCenter | Qt::AlignVCenter
                                                             : Qt::AlignLeft | Qt::AlignVCenter);
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit { border: 2px inset #a0a0a0; background: white; color: black;"
-                                         " padding: 0px 1px; }"));
+    m_edit->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 2px inset #a0a0a0; background: white; color: black;"
+                       " padding: 0px 1px; }"));
     m_edit->setCursorPosition(0);
     place(m_edit, d.left, d.top, d.width, d.height);
 }
 
-QString TextBox::text() const { return m_edit->text(); }
+QString TextBox::text() const {
+    return m_edit->text();
+}
 void TextBox::setText(QString v) {
     // The same text again changes nothing on the screen; the line edit would lay it out and repaint
     // it. Where setting it would move the cursor or drop a selection, it is set.
@@ -396,8 +421,12 @@ ComboBox::ComboBox(QWidget* parent, const ComboDesign& d) {
     place(m_combo, d.left, d.top, d.width, d.height);
 }
 
-QString ComboBox::text() const { return m_combo->currentText(); }
-void ComboBox::setText(QString v) { m_combo->setEditText(v); }
+QString ComboBox::text() const {
+    return m_combo->currentText();
+}
+void ComboBox::setText(QString v) {
+    m_combo->setEditText(v);
+}
 
 // ---- Frame
 

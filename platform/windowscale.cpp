@@ -18,7 +18,8 @@
 
 namespace platform {
 
-WindowScale::WindowScale(Container* window, QSize design) : QObject(window), m_window(window), m_design(design) {
+WindowScale::WindowScale(Container* window, QSize design)
+    : QObject(window), m_window(window), m_design(design) {
     m_startFactor = QHighDpiScaling::factor(window->screen());
     window->installEventFilter(this);
 }
@@ -28,7 +29,9 @@ WindowScale::~WindowScale() {
         QHighDpiScaling::setScreenFactor(m_changed, 1);
 }
 
-qreal WindowScale::scale() const { return m_window->devicePixelRatioF(); }
+qreal WindowScale::scale() const {
+    return m_window->devicePixelRatioF();
+}
 
 void WindowScale::applyFactor(qreal screenFactor) {
     QScreen* screen = m_window->screen();
@@ -38,7 +41,8 @@ void WindowScale::applyFactor(qreal screenFactor) {
     m_changed = screen;
     QHighDpiScaling::setScreenFactor(screen, screenFactor);
     // The screen's logical geometry and DPI follow the new factor only once Qt hears of a change.
-    QWindowSystemInterface::handleScreenGeometryChange(screen, native->geometry(), native->availableGeometry());
+    QWindowSystemInterface::handleScreenGeometryChange(screen, native->geometry(),
+                                                       native->availableGeometry());
     const QDpi dpi = native->logicalDpi();
     QWindowSystemInterface::handleScreenLogicalDotsPerInchChange(screen, dpi.first, dpi.second);
     QWindowSystemInterface::flushWindowSystemEvents();
@@ -87,12 +91,14 @@ void WindowScale::placePicture() {
             int best = middle;
             for (int o = std::max(0, middle - 2); o <= middle + 2; ++o) {
                 const auto miss = [f](int v) { return std::abs(v * f - std::round(v * f)); };
-                if (miss(o) < miss(best) - 1e-9 || (miss(o) <= miss(best) + 1e-9 && std::abs(o - middle) < std::abs(best - middle)))
+                if (miss(o) < miss(best) - 1e-9 ||
+                    (miss(o) <= miss(best) + 1e-9 && std::abs(o - middle) < std::abs(best - middle)))
                     best = o;
             }
             return best;
         };
-        origin = QPoint(centre(m_window->width() - m_design.width()), centre(m_window->height() - m_design.height()));
+        origin = QPoint(centre(m_window->width() - m_design.width()),
+                        centre(m_window->height() - m_design.height()));
     }
     if (origin == m_origin)
         return;
@@ -110,7 +116,8 @@ bool WindowScale::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize)
         placePicture();
     // The window manager may end full screen by a key of its own; then the zoom comes back too.
-    if (event->type() == QEvent::WindowStateChange && m_fullScreen && !(m_window->windowState() & Qt::WindowFullScreen))
+    if (event->type() == QEvent::WindowStateChange && m_fullScreen &&
+        !(m_window->windowState() & Qt::WindowFullScreen))
         setFullScreen(false);
     return false;
 }

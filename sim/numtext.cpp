@@ -22,12 +22,18 @@ char fullWidthTwin(std::string_view s, std::size_t i) {
         if (b2 >= 0x90 && b2 <= 0x99)
             return static_cast<char>('0' + (b2 - 0x90));
         switch (b2) {
-        case 0x8B: return '+';
-        case 0x8D: return '-';
-        case 0x8E: return '.';
-        case 0xA4: return 'D';
-        case 0xA5: return 'E';
-        default: return 0;
+        case 0x8B:
+            return '+';
+        case 0x8D:
+            return '-';
+        case 0x8E:
+            return '.';
+        case 0xA4:
+            return 'D';
+        case 0xA5:
+            return 'E';
+        default:
+            return 0;
         }
     }
     if (b1 == 0xBD) {

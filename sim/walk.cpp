@@ -2,7 +2,9 @@
 
 namespace sim {
 
-double QTop(std::int16_t runY) { return 600 - (3 * (600 - runY)) / 4.0; }
+double QTop(std::int16_t runY) {
+    return 600 - (3 * (600 - runY)) / 4.0;
+}
 
 std::string TimeText(std::int16_t runY) {
     const int n = elapsed(runY);
@@ -14,14 +16,18 @@ std::string TimeText(std::int16_t runY) {
     return s;
 }
 
-std::string GapText(std::string_view timeText) { return NumberToText(20 * TextToNumber(timeText)); }
+std::string GapText(std::string_view timeText) {
+    return NumberToText(20 * TextToNumber(timeText));
+}
 
 LineRow traceP(std::int16_t runY) {
-    return {{{{Prop::X1, 70}, {Prop::Y1, 505}, {Prop::X2, double(graphX(runY))}, {Prop::Y2, double(runY - 96)}}}};
+    return {
+        {{{Prop::X1, 70}, {Prop::Y1, 505}, {Prop::X2, double(graphX(runY))}, {Prop::Y2, double(runY - 96)}}}};
 }
 
 LineRow traceQ(std::int16_t runY) {
-    return {{{{Prop::X1, 70}, {Prop::Y1, 505}, {Prop::X2, double(graphX(runY))}, {Prop::Y2, QTop(runY) - 96}}}};
+    return {
+        {{{Prop::X1, 70}, {Prop::Y1, 505}, {Prop::X2, double(graphX(runY))}, {Prop::Y2, QTop(runY) - 96}}}};
 }
 
 LineRow guidePWindow(std::int16_t runY, float markerLeft) {
@@ -54,7 +60,9 @@ LineRow timeLine(std::int16_t runY) {
     return {{{{Prop::X1, x}, {Prop::X2, x}, {Prop::Y1, 55}, {Prop::Y2, 503}}}};
 }
 
-TagRow timeTag(std::int16_t runY) { return {510, double(elapsed(runY) + 40)}; }
+TagRow timeTag(std::int16_t runY) {
+    return {510, double(elapsed(runY) + 40)};
+}
 
 TagRow gapTag(std::int16_t runY) {
     return {((runY - 96) + QTop(runY) - 96) / 2 - 14, double(elapsed(runY) + 75)};

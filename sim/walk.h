@@ -25,22 +25,26 @@ struct TagRow { // Top, then Left; the text is written before them by the caller
     double left;
 };
 
-inline int elapsed(std::int16_t runY) { return 600 - runY; }
-inline int graphX(std::int16_t runY) { return elapsed(runY) + 70; }
+inline int elapsed(std::int16_t runY) {
+    return 600 - runY;
+}
+inline int graphX(std::int16_t runY) {
+    return elapsed(runY) + 70;
+}
 
 double QTop(std::int16_t runY);
 std::string TimeText(std::int16_t runY);
 std::string GapText(std::string_view timeText);
 
-LineRow traceP(std::int16_t runY);                       // Line9
-LineRow traceQ(std::int16_t runY);                       // Line10
+LineRow traceP(std::int16_t runY);                         // Line9
+LineRow traceQ(std::int16_t runY);                         // Line10
 LineRow guidePWindow(std::int16_t runY, float markerLeft); // Line3(0)
-LineRow guidePGraph(std::int16_t runY);                  // Line3(1)
+LineRow guidePGraph(std::int16_t runY);                    // Line3(1)
 LineRow guideQWindow(std::int16_t runY, float markerLeft); // Line4(0)
-LineRow guideQGraph(std::int16_t runY);                  // Line4(1)
-LineRow gapBar(std::int16_t runY);                       // Line5
-LineRow timeLine(std::int16_t runY);                     // Line6
-TagRow timeTag(std::int16_t runY);                       // Text2
-TagRow gapTag(std::int16_t runY);                        // Text3
+LineRow guideQGraph(std::int16_t runY);                    // Line4(1)
+LineRow gapBar(std::int16_t runY);                         // Line5
+LineRow timeLine(std::int16_t runY);                       // Line6
+TagRow timeTag(std::int16_t runY);                         // Text2
+TagRow gapTag(std::int16_t runY);                          // Text3
 
 } // namespace sim

@@ -48,13 +48,14 @@ struct Harness {
 
     // Real clicks, as a user makes them.
     static void click(platform::CommandButton& b) { QTest::mouseClick(b.button(), Qt::LeftButton); }
-    static void toggle(platform::CheckBox& c) { QTest::mouseClick(c.box(), Qt::LeftButton, {}, QPoint(8, 8)); }
+    static void toggle(platform::CheckBox& c) {
+        QTest::mouseClick(c.box(), Qt::LeftButton, {}, QPoint(8, 8));
+    }
 };
 
 // QTEST_MAIN for a window enlarged by QT_SCALE_FACTOR, set before the application reads it, as a
 // teacher's shell would set it.
-template <class Test>
-int runAtScale(double scale, int argc, char** argv) {
+template <class Test> int runAtScale(double scale, int argc, char** argv) {
     qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);

@@ -12,7 +12,9 @@
 
 namespace {
 
-QImage surface(Form1& f) { return f.gamen.client()->surface(); }
+QImage surface(Form1& f) {
+    return f.gamen.client()->surface();
+}
 
 void choose(platform::OptionButton& option) {
     QTest::mouseClick(option.radio(), Qt::LeftButton, {}, QPoint(6, option.radio()->height() / 2));
@@ -22,7 +24,9 @@ void key(Form1& f, QKeySequence k) {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &f;
     QTest::keySequence(target, k);
 }
-void undo(Form1& f) { key(f, QKeySequence(Qt::CTRL | Qt::Key_Z)); }
+void undo(Form1& f) {
+    key(f, QKeySequence(Qt::CTRL | Qt::Key_Z));
+}
 
 QWidget* focusable(Form1& f, const QString& name) {
     if (name == "gamen")
@@ -40,9 +44,7 @@ QWidget* focusable(Form1& f, const QString& name) {
 
 struct Window : Harness {
     Pointer pen{*form};
-    Window() {
-        (void)QTest::qWaitForWindowActive(form.get());
-    }
+    Window() { (void)QTest::qWaitForWindowActive(form.get()); }
     void stroke(float y, float x0 = 150, float x1 = 450) {
         pen.drag({{x0, y}, {(x0 + x1) / 2, y + 5}, {x1, y}});
     }
@@ -60,12 +62,14 @@ private slots:
         QTest::addColumn<QString>("focus");
         QTest::addColumn<QKeySequence>("undoKey");
         QTest::addColumn<QKeySequence>("redoKey");
-        const QKeySequence z(Qt::CTRL | Qt::Key_Z), shiftZ(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), y(Qt::CTRL | Qt::Key_Y);
+        const QKeySequence z(Qt::CTRL | Qt::Key_Z), shiftZ(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+            y(Qt::CTRL | Qt::Key_Y);
         QTest::addRow("gamen, Ctrl+Shift+Z") << "gamen" << z << shiftZ;
         QTest::addRow("end, Ctrl+Y") << "end" << z << y;
         QTest::addRow("a check box") << "Check2" << z << y;
         QTest::addRow("a palette entry") << "Option1(7)" << z << shiftZ;
-        QTest::addRow("standard keys") << "gamen" << QKeySequence(QKeySequence::Undo) << QKeySequence(QKeySequence::Redo);
+        QTest::addRow("standard keys")
+            << "gamen" << QKeySequence(QKeySequence::Undo) << QKeySequence(QKeySequence::Redo);
     }
     void undoTakesBackTheLastStroke() {
         QFETCH(QString, focus);
@@ -197,7 +201,9 @@ private slots:
         Form1& f = *w.form;
         w.stroke(200);
         const QImage drawn = surface(f);
-        QLineEdit* edit = field == "Text1" ? f.Text1.edit() : field == "Text3" ? f.Text3.edit() : f.Combo1.combo()->lineEdit();
+        QLineEdit* edit = field == "Text1"   ? f.Text1.edit()
+                          : field == "Text3" ? f.Text3.edit()
+                                             : f.Combo1.combo()->lineEdit();
         const QString was = edit->text();
         edit->setFocus();
         edit->selectAll();
@@ -279,7 +285,8 @@ private slots:
         Drawing d(Qt::white, paint);
         QImage img(40, 40, QImage::Format_RGB32);
         const auto segment = [](int i) { // a column in a colour of its own
-            return Segment{float(i % 40), 0, float(i % 40), 39, 0xFF000000u | QRgb(unsigned(i) * 2654435761u), 1};
+            return Segment{
+                float(i % 40), 0, float(i % 40), 39, 0xFF000000u | QRgb(unsigned(i) * 2654435761u), 1};
         };
         const auto stroke = [&](int i) {
             d.addSegment(segment(i), img);

@@ -121,6 +121,8 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) { return runAtScale<PenScale>(kScale, argc, argv); }
+int main(int argc, char** argv) {
+    return runAtScale<PenScale>(kScale, argc, argv);
+}
 
 #include "test_penscale.moc"

@@ -199,6 +199,8 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) { return runAtScale<Scale>(kScale, argc, argv); }
+int main(int argc, char** argv) {
+    return runAtScale<Scale>(kScale, argc, argv);
+}
 
 #include "test_scale.moc"

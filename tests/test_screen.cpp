@@ -3,10 +3,10 @@
 // painted; QWidget::grab() would repaint the whole window and hide every damage fault. Run at
 // scale 1 and, as a second registration, at QT_SCALE_FACTOR=2.
 #include <QApplication>
-#include <QPainter>
-#include <QRadioButton>
 #include <QBackingStore>
 #include <QLineEdit>
+#include <QPainter>
+#include <QRadioButton>
 #include <QWindow>
 #include <cmath>
 #include <cstring>
@@ -49,8 +49,9 @@ Difference compare(const QImage& a, const QImage& b, int tolerance = 0) {
         for (int x = 0; x < a.width(); ++x) {
             if (((pa[x] ^ pb[x]) & 0xFFFFFF) == 0)
                 continue;
-            const int level = std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
-                                        std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
+            const int level =
+                std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                          std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
             if (level <= tolerance)
                 continue;
             ++d.pixels;
@@ -330,8 +331,12 @@ private slots:
         QFETCH(int, width);
         platform::Container box(nullptr, 0x00FFFFFF);
         box.resize(100, 90);
-        platform::Line l(&box, {.x1 = float(line.x1()), .y1 = float(line.y1()), .x2 = float(line.x2()),
-                                .y2 = float(line.y2()), .color = 0x000000FF, .width = width});
+        platform::Line l(&box, {.x1 = float(line.x1()),
+                                .y1 = float(line.y1()),
+                                .x2 = float(line.x2()),
+                                .y2 = float(line.y2()),
+                                .color = 0x000000FF,
+                                .width = width});
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         box.repaint();
@@ -374,8 +379,8 @@ private slots:
         plain.setGeometry(QRect(QPoint(0, 0), edit->size()));
         plain.setFocusPolicy(Qt::NoFocus);
         plain.show();
-        QStringList texts{"Text1", "0.0", "000", "abc", "-5", "2.5", "１２", "99999999999", "W", " ", "1e400",
-                          "Åg|", "（分）", "e\u0301", "\U0001D400"};
+        QStringList texts{"Text1", "0.0", "000",   "abc", "-5",     "2.5",     "１２",      "99999999999",
+                          "W",     " ",   "1e400", "Åg|", "（分）", "e\u0301", "\U0001D400"};
         for (std::int16_t runY = 600; runY >= 67; --runY) {
             const QString t = QString::fromStdString(sim::TimeText(runY));
             texts << t << QString::fromStdString(sim::GapText(t.toStdString()));

@@ -348,10 +348,10 @@ private slots:
                                    << QVariant(parking::gapTag.top);
         QTest::addRow("Text3 left") << Probe([](Form1& f) { return QVariant(float(f.Text3.Left)); })
                                     << QVariant(parking::gapTag.left);
-        QTest::addRow("Text2 widget")
-            << Probe([](Form1& f) { return QVariant(f.Text2.widget()->pos()); }) << QVariant(at(parking::timeTag));
-        QTest::addRow("Text3 widget")
-            << Probe([](Form1& f) { return QVariant(f.Text3.widget()->pos()); }) << QVariant(at(parking::gapTag));
+        QTest::addRow("Text2 widget") << Probe([](Form1& f) { return QVariant(f.Text2.widget()->pos()); })
+                                      << QVariant(at(parking::timeTag));
+        QTest::addRow("Text3 widget") << Probe([](Form1& f) { return QVariant(f.Text3.widget()->pos()); })
+                                      << QVariant(at(parking::gapTag));
         QTest::addRow("eraser cursor")
             << Probe([](Form1& f) { return QVariant(bool(f.Shape3.Visible)); }) << QVariant(false);
         QTest::addRow("Option1(0)") << Probe([](Form1& f) { return QVariant(bool(f.Option1(0).Value)); })

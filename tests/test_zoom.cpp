@@ -17,10 +17,15 @@
 
 namespace {
 
-WindowKeys& keysOf(Form1& f) { return *f.findChild<WindowKeys*>(); }
+WindowKeys& keysOf(Form1& f) {
+    return *f.findChild<WindowKeys*>();
+}
 
-void press(QKeySequence k) { QTest::keySequence(QApplication::focusWidget(), k); }
-const QKeySequence kZoomIn(Qt::CTRL | Qt::Key_Plus), kZoomOut(Qt::CTRL | Qt::Key_Minus), kReset(Qt::CTRL | Qt::Key_0);
+void press(QKeySequence k) {
+    QTest::keySequence(QApplication::focusWidget(), k);
+}
+const QKeySequence kZoomIn(Qt::CTRL | Qt::Key_Plus), kZoomOut(Qt::CTRL | Qt::Key_Minus),
+    kReset(Qt::CTRL | Qt::Key_0);
 
 // The backing store as the repaints left it, in device pixels.
 QImage shown(QWidget& w) {
@@ -74,7 +79,8 @@ private slots:
         QTest::addRow("focus in the time text") << "Text1" << QList{kZoomIn, kZoomIn} << 1.5;
         QTest::addRow("focus in the speed field") << "Combo1" << QList{kZoomIn} << 1.25;
         QTest::addRow("focus on a button") << "Command3" << QList{kZoomIn} << 1.25;
-        QTest::addRow("Esc in the normal window does nothing") << "gamen" << QList{kZoomIn, QKeySequence(Qt::Key_Escape)} << 1.25;
+        QTest::addRow("Esc in the normal window does nothing")
+            << "gamen" << QList{kZoomIn, QKeySequence(Qt::Key_Escape)} << 1.25;
     }
     void steps() {
         QFETCH(QString, focus);
@@ -82,10 +88,10 @@ private slots:
         QFETCH(qreal, zoom);
         Window w;
         Form1& f = *w.form;
-        QWidget* target = focus == "Text1"     ? f.Text1.edit()
-                          : focus == "Combo1"  ? f.Combo1.combo()->lineEdit()
+        QWidget* target = focus == "Text1"      ? f.Text1.edit()
+                          : focus == "Combo1"   ? f.Combo1.combo()->lineEdit()
                           : focus == "Command3" ? f.Command3.widget()
-                                               : f.gamen.client();
+                                                : f.gamen.client();
         target->setFocus();
         QWidget* const focused = QApplication::focusWidget();
         for (const QKeySequence& k : keys)
@@ -93,7 +99,8 @@ private slots:
         QCOMPARE(keysOf(f).scale().zoom(), zoom);
         QCOMPARE(f.devicePixelRatioF(), zoom);
         QCOMPARE(f.size(), QSize(1024, 687)); // in the program's own pixels
-        QCOMPARE(f.gamen.client()->surface().size(), QSize(int(std::ceil(725 * zoom)), int(std::ceil(573 * zoom))));
+        QCOMPARE(f.gamen.client()->surface().size(),
+                 QSize(int(std::ceil(725 * zoom)), int(std::ceil(573 * zoom))));
         QCOMPARE(QApplication::focusWidget(), focused);
         QVERIFY(screenEqualsFullRepaint(f));
     }
@@ -229,7 +236,8 @@ private slots:
             // Every frame was shown: 0.0 to 40.0, then on to 53.3.
             QStringList frames;
             for (int y = 600; y >= 67; --y)
-                if (const QString t = QString::fromStdString(sim::TimeText(std::int16_t(y))); frames.isEmpty() || frames.back() != t)
+                if (const QString t = QString::fromStdString(sim::TimeText(std::int16_t(y)));
+                    frames.isEmpty() || frames.back() != t)
                     frames << t;
             QCOMPARE(seen, frames);
         }

@@ -19,27 +19,6 @@
 
 namespace {
 
-struct Pointer {
-    Form1& form;
-    Qt::MouseButtons held = {};
-    int timestamp = 0;
-    void send(QEvent::Type type, Qt::MouseButton button, QPointF gamenPos) {
-        QWindow* w = form.windowHandle();
-        const QPointF local = gamenPos + QPointF(form.gamen.client()->mapTo(&form, QPoint(0, 0)));
-        timestamp += type == QEvent::MouseMove ? 8 : 1000;
-        qt_handleMouseEvent(w, local, w->mapToGlobal(local), held, button, type, Qt::NoModifier, timestamp);
-    }
-    void stroke(const std::vector<QPointF>& pts) {
-        held = Qt::LeftButton;
-        send(QEvent::MouseButtonPress, Qt::LeftButton, pts.front());
-        for (std::size_t i = 1; i < pts.size(); ++i)
-            send(QEvent::MouseMove, Qt::NoButton, pts[i]);
-        held = {};
-        send(QEvent::MouseButtonRelease, Qt::LeftButton, pts.back());
-        QCoreApplication::processEvents();
-    }
-};
-
 // A hand-written looking stroke of `moves` moves somewhere on the free part of the canvas.
 std::vector<QPointF> strokeAt(int i, int moves) {
     std::vector<QPointF> pts;
@@ -62,12 +41,6 @@ long residentKiB() {
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-double cpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
 // Rim pixels per solid pixel of the title's white text on its green: anti-aliased text drawn at the

@@ -23,30 +23,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A pointer on gamen through the window system, as the X events arrive.
-struct Pointer {
-    Form1& form;
-    Qt::MouseButtons held = {};
-    int timestamp = 0;
-
-    void send(QEvent::Type type, Qt::MouseButton button, QPointF gamenPos) {
-        QWindow* w = form.windowHandle();
-        const QPointF local = gamenPos + QPointF(form.gamen.client()->mapTo(&form, QPoint(0, 0)));
-        timestamp += type == QEvent::MouseMove ? 8 : 1000;
-        qt_handleMouseEvent(w, local, w->mapToGlobal(local), held, button, type, Qt::NoModifier, timestamp);
-    }
-    void press(QPointF p) {
-        held |= Qt::LeftButton;
-        send(QEvent::MouseButtonPress, Qt::LeftButton, p);
-        QCoreApplication::processEvents();
-    }
-    void release(QPointF p) {
-        held &= ~Qt::LeftButton;
-        send(QEvent::MouseButtonRelease, Qt::LeftButton, p);
-        QCoreApplication::processEvents();
-    }
-};
-
 // A hand-drawn looking path over the free part of the canvas, a few pixels per event.
 std::vector<QPointF> path(int n) {
     std::vector<QPointF> pts;
@@ -58,12 +34,6 @@ std::vector<QPointF> path(int n) {
         t += 0.012 + 0.008 * std::sin(i * 0.05); // the hand speeds up and slows down
     }
     return pts;
-}
-
-double cpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
 struct Result {

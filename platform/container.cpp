@@ -217,11 +217,17 @@ void Container::paintEvent(QPaintEvent* event) {
             if (e->visible() && e->touches(area))
                 e->paint(cp, area);
     };
+    // On a scale that is not whole, a rectangle's edge can fall on the centre of a device pixel.
+    // The clip then takes that pixel in and a copied image leaves it out, so the pixel would keep
+    // what it showed before. Copies reach a pixel further; the clip keeps them to the rectangle.
+    const bool whole = dpr == std::floor(dpr);
+    const auto reach = [&](const QRect& r) { return whole ? r : r.adjusted(-1, -1, 1, 1) & rect(); };
     const auto under = [&](QPainter& cp, const QRect& r) {
+        const QRect from = reach(r);
         if (m_surface.isNull())
-            cp.fillRect(r, m_back);
+            cp.fillRect(from, m_back);
         else
-            cp.drawImage(QRectF(r), m_surface, device(r));
+            cp.drawImage(QRectF(from), m_surface, device(from));
     };
     const QPoint at = mapTo(window(), QPoint(0, 0)) + m_origin;
     const bool onDevicePixels =
@@ -260,9 +266,9 @@ void Container::paintEvent(QPaintEvent* event) {
     }
     QPainter p(this);
     for (const QRect& r : region) {
-        const QRect to = r.translated(m_origin);
-        p.setClipRect(to);
-        p.drawImage(QRectF(to), m_composite, device(r));
+        const QRect from = reach(r);
+        p.setClipRect(r.translated(m_origin));
+        p.drawImage(QRectF(from.translated(m_origin)), m_composite, device(from));
     }
 }
 

@@ -1,7 +1,7 @@
 // What the partial repaints leave on the screen must be what a full repaint of the same state shows.
 // The screen is read from the window's backing store, which holds exactly what the repaints
 // painted; QWidget::grab() would repaint the whole window and hide every damage fault. Run at
-// scale 1 and, as a second registration, at QT_SCALE_FACTOR=2.
+// scale 1 and, as further registrations, at QT_SCALE_FACTOR=2 and 1.25.
 #include <QApplication>
 #include <QBackingStore>
 #include <QLineEdit>
@@ -352,9 +352,7 @@ private slots:
             p.setPen(QPen(QColor(255, 0, 0), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawLine(line);
         }
-        // Smoothed ends are blended once over the body, so their rim may differ by a few shades.
-        const int tolerance = line.dx() != 0 && line.dy() != 0 ? 48 : 0;
-        const Difference d = compare(full, want, tolerance);
+        const Difference d = compare(full, want);
         QVERIFY2(d.pixels == 0, qPrintable(describe(d)));
     }
 

@@ -120,8 +120,9 @@ struct Floor : QWidget {
         p.fillRect(QRect(100, 100 + y % 400, 50, 33), Qt::yellow);
     }
 };
-RunCost floorRun(Form1& f) {
+RunCost floorRun(Form1& f, const QWidget*& shown) {
     Floor w;
+    shown = &w;
     w.setAttribute(Qt::WA_OpaquePaintEvent);
     w.resize(f.size());
     w.show();
@@ -138,8 +139,47 @@ RunCost floorRun(Form1& f) {
     RunCost cost;
     cost.cpuShare = (cpuSeconds() - cpu0) / wall;
     cost.ratio = wall / (535 * 0.020);
+    shown = nullptr;
     return cost;
 }
+
+// Where a frame's time goes: the wall time of each paint event, by receiver, and of the window's
+// repaint passes, which paint and then flush to X. Events reach every receiver through notify().
+struct TimingApp : QApplication {
+    using QApplication::QApplication;
+    enum Part { Window, Gamen, TextBoxes, Others, Pass, Parts };
+    const Form1* form = nullptr;
+    const QWidget* floor = nullptr; // the floor's window: its passes count as passes
+    bool on = false;
+    double seconds[Parts] = {};
+    int depth = 0; // paint events inside paint events count once, in the outer one
+
+    Part partOf(const QObject* o) const {
+        if (o == form)
+            return Window;
+        if (o == form->gamen.client())
+            return Gamen;
+        for (const platform::TextBox* t : {&form->Text1, &form->Text2, &form->Text3})
+            if (o == t->edit())
+                return TextBoxes;
+        return Others;
+    }
+    bool notify(QObject* receiver, QEvent* e) override {
+        const bool pass = e->type() == QEvent::UpdateRequest && (receiver == form || receiver == floor);
+        if (!on || (!pass && (e->type() != QEvent::Paint || depth > 0)))
+            return QApplication::notify(receiver, e);
+        const Part part = pass ? Pass : partOf(receiver);
+        if (!pass)
+            ++depth;
+        const auto t0 = Clock::now();
+        const bool r = QApplication::notify(receiver, e);
+        seconds[part] += std::chrono::duration<double>(Clock::now() - t0).count();
+        if (!pass)
+            --depth;
+        return r;
+    }
+    void reset() { std::fill(std::begin(seconds), std::end(seconds), 0.0); }
+};
 
 double percentile(std::vector<double> v, double p) {
     if (v.empty())
@@ -172,20 +212,33 @@ constexpr int kFrames = 535;
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TimingApp app(argc, argv);
     const std::unique_ptr<Form1> window = openRealWindow("bench_runs");
     if (!window)
         return 2;
     Form1& form = *window;
 
+    app.form = &form;
+
     timedRun(form, 1); // warm the caches
+    app.on = true;
     const RunCost plain = timedRun(form, 20);
+    app.on = false;
+    const std::vector<double> plainParts(std::begin(app.seconds), std::end(app.seconds));
+    app.reset();
     tickAll(form);
+    app.on = true;
     const RunCost ticked = timedRun(form, 20);
+    app.on = false;
+    const std::vector<double> tickedParts(std::begin(app.seconds), std::end(app.seconds));
+    app.reset();
     // Back to back: the display server is still busy with one frame when the next one comes.
     const RunCost rushed = timedRun(form, 1);
 
-    const RunCost bare = floorRun(form);
+    app.on = true;
+    const RunCost bare = floorRun(form, app.floor);
+    app.on = false;
+    const double barePass = app.seconds[TimingApp::Pass];
 
     // The last frame must be on the X server, not only in Qt's backing store: Q's marker and the gap bar.
     QTest::qWait(100);
@@ -222,6 +275,29 @@ int main(int argc, char** argv) {
     info("  repaint passes (flushes) per frame, six overlays", double(ticked.passes) / kFrames, 2);
     info("  paint events of the window and gamen per frame, six overlays", double(ticked.paints) / kFrames,
          2);
+    // The breakdown, as means per frame. A pass paints the widgets and then flushes to X; what it
+    // spends beyond the paint events is the backing store and the flush, MIT-SHM's round trip included.
+    const auto breakdown = [&](const char* run, const RunCost& cost, const std::vector<double>& parts) {
+        const double us = 1e6 / kFrames;
+        double mean = 0;
+        for (double v : cost.frames)
+            mean += v;
+        mean /= double(std::max<std::size_t>(1, cost.frames.size()));
+        const double painted = parts[TimingApp::Window] + parts[TimingApp::Gamen] +
+                               parts[TimingApp::TextBoxes] + parts[TimingApp::Others];
+        std::printf("|   %-56s | %10s |          |      |\n", run, "");
+        info("    frame, mean (us)", mean, 0);
+        info("    the writes and the pump: frame - repaint pass (us)", mean - parts[TimingApp::Pass] * us, 0);
+        info("    repaint pass (us)", parts[TimingApp::Pass] * us, 0);
+        info("      paint: the window (us)", parts[TimingApp::Window] * us, 0);
+        info("      paint: gamen (us)", parts[TimingApp::Gamen] * us, 0);
+        info("      paint: the three text boxes (us)", parts[TimingApp::TextBoxes] * us, 0);
+        info("      paint: other widgets (us)", parts[TimingApp::Others] * us, 0);
+        info("      backing store and flush to X (us)", (parts[TimingApp::Pass] - painted) * us, 0);
+    };
+    breakdown("where a frame's time goes, no overlay, 20 ms", plain, plainParts);
+    breakdown("where a frame's time goes, six overlays, 20 ms", ticked, tickedParts);
+    info("  floor: repaint pass, its paint and flush (us)", barePass * 1e6 / kFrames, 0);
     line("last frame read back from the X server", onScreen ? "yes" : "no", "yes", onScreen ? "ok" : "MISS");
     std::fflush(stdout);
     return 0;

@@ -2,6 +2,7 @@
 // A window under test with a fake clock: waits advance the fake tick counter instead of sleeping,
 // so whole runs play instantly, and a pump hook lets a test act at a chosen frame or pause.
 #include <QApplication>
+#include <QBackingStore>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
@@ -61,4 +62,16 @@ template <class Test> int runAtScale(double scale, int argc, char** argv) {
     app.setAttribute(Qt::AA_Use96Dpi, true);
     Test test;
     return QTest::qExec(&test, argc, argv);
+}
+
+// The backing store as the repaints left it, in device pixels. Read from its image, never grab(),
+// which repaints the whole widget; and not the offscreen platform's grabWindow, which on a scaled
+// screen clips to a quarter of the window.
+inline QImage shown(QWidget& w) {
+    QPaintDevice* device = w.backingStore()->paintDevice();
+    if (device->devType() != QInternal::Image)
+        return {};
+    QImage img = static_cast<QImage*>(device)->convertToFormat(QImage::Format_RGB32);
+    img.setDevicePixelRatio(1);
+    return img;
 }

@@ -3,7 +3,6 @@
 // painted; QWidget::grab() would repaint the whole window and hide every damage fault. Run at
 // scale 1 and, as further registrations, at QT_SCALE_FACTOR=2 and 1.25.
 #include <QApplication>
-#include <QBackingStore>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
@@ -16,18 +15,6 @@
 #include "support.h"
 
 namespace {
-
-// The backing store's pixels, addressed in device pixels. Read from its image: the offscreen
-// platform's grabWindow clips to the window's size in device pixels from the corner, which on a
-// scaled screen is a quarter of the window.
-QImage shown(QWidget& w) {
-    QPaintDevice* device = w.backingStore()->paintDevice();
-    if (device->devType() != QInternal::Image)
-        return {};
-    QImage img = static_cast<QImage*>(device)->convertToFormat(QImage::Format_RGB32);
-    img.setDevicePixelRatio(1);
-    return img;
-}
 
 struct Difference {
     int pixels = 0;

@@ -3,7 +3,6 @@
 // drawing is as sharp as if drawn at the new scale, the screen equals a full repaint, and the
 // program's own places stay in design pixels.
 #include <QApplication>
-#include <QBackingStore>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScreen>
@@ -26,16 +25,6 @@ void press(QKeySequence k) {
 }
 const QKeySequence kZoomIn(Qt::CTRL | Qt::Key_Plus), kZoomOut(Qt::CTRL | Qt::Key_Minus),
     kReset(Qt::CTRL | Qt::Key_0);
-
-// The backing store as the repaints left it, in device pixels.
-QImage shown(QWidget& w) {
-    QPaintDevice* device = w.backingStore()->paintDevice();
-    if (device->devType() != QInternal::Image)
-        return {};
-    QImage img = static_cast<QImage*>(device)->convertToFormat(QImage::Format_RGB32);
-    img.setDevicePixelRatio(1);
-    return img;
-}
 
 bool screenEqualsFullRepaint(Form1& f) {
     QCoreApplication::processEvents();

@@ -10,7 +10,7 @@ std::string TimeText(std::int16_t runY) {
     const int n = elapsed(runY);
     std::string s = NumberToText(n / 10.0);
     if (s.find('.') == 1)
-        s.replace(0, s.size() - 2, "0"); // "0" and the last two characters
+        s = std::string{'0', s[s.size() - 2], s.back()}; // "0" and the last two characters
     if (s.find('.') == std::string::npos)
         s += ".0";
     return s;

@@ -189,26 +189,37 @@ void Line::paint(QPainter& p, const QRectF& area) const {
         return;
     }
     // The rasterizer's work follows the length drawn, not the clip, so only the stretch over the area
-    // is drawn; where it is cut, the stroke's end lies outside the area.
+    // is drawn; where it is cut, the stroke's end lies outside the area. Round caps send a whole
+    // stroke down the rasterizer's slow path, so the body is drawn flat and the caps apart, and only
+    // where the line really ends.
     const QPointF from = a + t0 * d, to = a + t1 * d;
-    if (m_width <= 1 || slanted) {
-        // Smoothed, only the stretch that holds a true end takes round caps: one stroke blends as the
-        // whole line does, where a dot laid over a flat end would darken its rim. A cut end lies far
-        // enough outside the area that its cap never reaches it.
-        const bool cut = t0 > 0 && t1 < 1;
-        p.setPen(QPen(m_color, m_width, style, m_width > 1 && cut ? Qt::FlatCap : cap, Qt::RoundJoin));
+    if (m_width <= 1) {
+        p.setPen(QPen(m_color, m_width, style, cap, Qt::RoundJoin));
         p.drawLine(from, to);
         return;
     }
-    {
-        // Crisp. Round caps send a whole stroke down the rasterizer's slow path, and the stroker would
-        // build a path for a flat-ended body, which is a rectangle.
+    if (!slanted) {
+        // A crisp flat-ended body is a rectangle; the stroker would build a path for it.
         const qreal half = m_width / 2.0;
         const QRectF body = m_x1 == m_x2 ? QRectF(QPointF(from.x() - half, std::min(from.y(), to.y())),
                                                   QPointF(from.x() + half, std::max(from.y(), to.y())))
                                          : QRectF(QPointF(std::min(from.x(), to.x()), from.y() - half),
                                                   QPointF(std::max(from.x(), to.x()), from.y() + half));
         p.fillRect(body, m_color);
+    } else {
+        p.setPen(QPen(m_color, m_width, style, Qt::FlatCap, Qt::RoundJoin));
+        p.drawLine(from, to);
+    }
+    if (slanted) {
+        // Smoothed: a round dot on each end, which blends over the body's end a shade darker at its rim.
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color);
+        const qreal r = m_width / 2.0;
+        if (t0 == 0)
+            p.drawEllipse(a, r, r);
+        if (t1 == 1)
+            p.drawEllipse(b, r, r);
+        return;
     }
     // Crisp: a short round-capped piece on each end sets exactly the pixels that the whole
     // round-capped line sets there, and the same colour painted twice changes nothing.

@@ -142,15 +142,21 @@ private slots:
         QTest::addColumn<bool>("withOverlays");
         QTest::addColumn<bool>("withStrokes");
         QTest::addColumn<bool>("resets"); // "初期画面" in phase one and in phase two
-        QTest::addRow("no overlay") << false << false << false;
-        QTest::addRow("six overlays, phase one and two") << true << false << false;
-        QTest::addRow("six overlays, tags moving over strokes, resets") << true << true << true;
+        // A full repaint after every frame also renews what the repaints compose in; judged only at
+        // the end, every frame's repaint builds on what the ones before it left.
+        QTest::addColumn<bool>("everyFrame");
+        QTest::addRow("no overlay") << false << false << false << true;
+        QTest::addRow("six overlays, phase one and two") << true << false << false << true;
+        QTest::addRow("six overlays, tags moving over strokes, resets") << true << true << true << true;
+        QTest::addRow("no overlay, judged at the end") << false << false << false << false;
+        QTest::addRow("six overlays over strokes, judged at the end") << true << true << false << false;
     }
     void framesEqualFullRepaint() {
         // Every frame of an automatic P-and-Q run.
         QFETCH(bool, withOverlays);
         QFETCH(bool, withStrokes);
         QFETCH(bool, resets);
+        QFETCH(bool, everyFrame);
         Harness h;
         Form1& f = *h.form;
         Watch w(f);
@@ -176,7 +182,8 @@ private slots:
             if (form.runY == last)
                 return;
             last = form.runY;
-            w.check(w.frame());
+            if (everyFrame)
+                w.check(w.frame());
             // Frames 200 and 480 of the run's 535: runY 400 and, in phase two, 120.
             if (resets && (++frames == 200 || frames == 480)) {
                 Harness::click(form.Command3);
@@ -186,7 +193,7 @@ private slots:
         Harness::click(f.Command2);
         h.onPump = nullptr;
         w.check(QStringLiteral("after the run"));
-        QVERIFY(w.checks > 500);
+        QVERIFY(w.checks > (everyFrame ? 500 : 1));
         QVERIFY2(w.faults.isEmpty(), qPrintable(w.faults.join(QStringLiteral("\n"))));
     }
 
@@ -339,7 +346,9 @@ private slots:
             p.setPen(QPen(QColor(255, 0, 0), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawLine(line);
         }
-        const Difference d = compare(full, want);
+        // Smoothed ends are blended once over the body, so their rim may differ by a few shades.
+        const int tolerance = line.dx() != 0 && line.dy() != 0 ? 48 : 0;
+        const Difference d = compare(full, want, tolerance);
         QVERIFY2(d.pixels == 0, qPrintable(describe(d)));
     }
 

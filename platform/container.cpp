@@ -259,10 +259,22 @@ void Container::paintEvent(QPaintEvent* event) {
         QPainter cp(&m_composite);
         // The surface is needed only where the region asks: what the elements paint beyond it, in
         // the rectangles they are composed in, is never copied out.
-        for (const QRect& r : region)
-            under(cp, r);
-        for (const QRect& part : cover(region, 1024))
-            compose(cp, part);
+        if (whole) {
+            for (const QRect& r : region)
+                under(cp, r);
+            for (const QRect& part : cover(region, 1024))
+                compose(cp, part);
+        } else {
+            // A container that starts between device pixels is copied out with an offset of a
+            // fraction of a pixel, so a copy may sample the image a pixel beyond its rectangle:
+            // each piece is composed whole a pixel further, over what the pieces before it left.
+            for (const QRect& part : cover(region, 1024)) {
+                const QRect wider = reach(part);
+                cp.setClipRect(wider);
+                under(cp, wider);
+                compose(cp, wider);
+            }
+        }
     }
     QPainter p(this);
     for (const QRect& r : region) {

@@ -2,7 +2,8 @@
 # Full screen and zoom in the real window, under a window manager (openbox, started and ended here):
 # F11 fills the 1280 x 1024 screen with the picture at 1.25 times, centred on the window's green,
 # drawn at the screen's resolution (text sharper than the 1:1 picture enlarged, a stroke drawn before
-# F11 still hard-edged); a run paused at 5.0 still waits after F11 twice and "次" takes it to 10.0;
+# F11 still hard-edged); after a run with every overlay the screen is what a full repaint shows; a
+# run paused at 5.0 still waits after F11 twice and "次" takes it to 10.0;
 # Ctrl++ then Ctrl+0 gives back 1024 x 687; Ctrl+C in full screen copies the picture alone.
 # shellcheck disable=SC2054,SC2317 # points are "X,Y" words; checks run through pw_check
 set -euo pipefail
@@ -81,6 +82,38 @@ column=$(pixels_txt "$PW_TMP/root.png" "1x40+971+$((top + 390))" |
 read -r red_rows other_rows <<<"$column"
 pw_check "the stroke is still there, hard-edged: $red_rows red rows, $other_rows blended" \
     test "$red_rows" -ge 3 -a "$red_rows" -le 4 -a "$other_rows" -eq 0
+
+pw_step "a run with every overlay at 1.25: the screen it leaves is what a full repaint shows"
+# The rectangles repainted each frame have edges between device pixels and on their centres; the
+# time line's ends repaint bits of the axis and the minute numbers, the tags move over them.
+for xy in 400,72 512,72 624,48 720,48 720,72 624,72; do
+    IFS=, read -r x y <<<"$(at "${xy%,*}" "${xy#*,}")"
+    pw_click "$x" "$y"
+done
+IFS=, read -r x y <<<"$(at 64 316)"
+pw_click "$x" "$y" # "自動" "Ｐさん・Ｑさん"
+still() {
+    /usr/bin/import -window root "$PW_TMP/a.png"
+    sleep 0.7
+    /usr/bin/import -window root "$PW_TMP/b.png"
+    [ "$(/usr/bin/compare -metric AE "$PW_TMP/a.png" "$PW_TMP/b.png" null: 2>&1)" = 0 ]
+}
+sleep 2
+pw_wait 40 still || pw_fail "the run did not end"
+key F11 # out and in again: a repaint of the whole picture
+pw_wait 10 size_is 1024x687 || pw_fail "F11 did not leave full screen: $(geometry)"
+key F11
+pw_wait 10 size_is 1280x1024 || pw_fail "F11 again did not fill the screen: $(geometry)"
+sleep 1
+/usr/bin/import -window root "$PW_TMP/full.png"
+# Smoothed trace edges may differ by a few shades between a repaint in pieces and one of the whole
+# picture; a pixel that kept an old picture or missed an element differs by far more.
+stale=$(/usr/bin/compare -metric AE -fuzz 35% "$PW_TMP/a.png" "$PW_TMP/full.png" null: 2>&1 || true)
+if [ "$stale" != 0 ]; then
+    cp "$PW_TMP/a.png" "${PW_KEEP_DIR:-/tmp}/pw-fullscreen-after-run.png" 2>/dev/null || true
+    cp "$PW_TMP/full.png" "${PW_KEEP_DIR:-/tmp}/pw-fullscreen-full-repaint.png" 2>/dev/null || true
+fi
+pw_check "the screen after the run equals a full repaint: $stale pixels differ" test "$stale" = 0
 
 pw_step "Ctrl+C in full screen copies the picture alone"
 key ctrl+c

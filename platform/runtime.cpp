@@ -43,10 +43,13 @@ std::uint32_t GetTickCount() {
 }
 
 void WaitForEvents(std::int64_t timeoutMs) {
-    if (g_hooks.wait) {
+    if (g_hooks.wait)
         g_hooks.wait(timeoutMs);
-        return;
-    }
+    else
+        sleepForEvents(timeoutMs);
+}
+
+void sleepForEvents(std::int64_t timeoutMs) {
     // processEvents(flags, maxTime) spins; a one-shot precise timer wakes the blocking form instead.
     QTimer deadline;
     if (timeoutMs >= 0) {

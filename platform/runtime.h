@@ -14,6 +14,8 @@ std::uint32_t GetTickCount();
 // Blocks until the next event has been handled or timeoutMs has passed (timeoutMs < 0: no limit).
 // It sleeps in the event loop instead of spinning, so a waiting run costs no CPU.
 void WaitForEvents(std::int64_t timeoutMs);
+// The wait itself, without the test seam: for a seam that watches the real wait.
+void sleepForEvents(std::int64_t timeoutMs);
 
 // Ends the process at once with status 0: no suspended handler resumes, nothing more is drawn.
 [[noreturn]] void EndProgram();

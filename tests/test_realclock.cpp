@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "form1.h"
@@ -31,7 +32,9 @@ struct RealClock {
     std::vector<Pump> pumps;
     std::vector<Frame> frames; // every change of Text1
     bool inPump = false;
+    bool inPauseSleep = false; // in the sleep of a wait with no deadline: a pause
     std::function<void(Form1&)> afterPump; // between passes, outside any pump
+    std::function<void()> onPauseSleep;    // as a pause's sleep begins; events it posts wake it
 
     RealClock() {
         platform::setRuntimeHooks({
@@ -41,7 +44,14 @@ struct RealClock {
                     inPump = true;
                     pumps.push_back({form->Text1.Text(), platform::GetTickCount(), form->Shape1(1).Top});
                 },
-            .wait = {},
+            .wait =
+                [this](std::int64_t ms) {
+                    if (ms < 0 && onPauseSleep)
+                        std::exchange(onPauseSleep, nullptr)();
+                    const bool outer = std::exchange(inPauseSleep, ms < 0);
+                    platform::sleepForEvents(ms);
+                    inPauseSleep = outer;
+                },
             .afterPump =
                 [this] {
                     inPump = false;
@@ -114,15 +124,17 @@ private slots:
             if (started || form.Text1.Text() != minutes(450))
                 return;
             started = true;
-            // Long after the 45.0 frame's wait: the run sleeps in its pause, which nothing ends.
-            QTimer::singleShot(10 * kDelay + 20, &form, [&] {
-                inSleep = !c.inPump;
-                innerFrom = c.frames.size();
-                Harness::click(form.Command1);
-                innerTo = c.frames.size();
-                pumpsAtReturn = c.pumps.size();
-                next.start(1);
-            });
+            // As the run goes to sleep in its pause, which nothing ends, however loaded the machine.
+            c.onPauseSleep = [&] {
+                QTimer::singleShot(0, &form, [&] {
+                    inSleep = c.inPauseSleep && !c.inPump;
+                    innerFrom = c.frames.size();
+                    Harness::click(form.Command1);
+                    innerTo = c.frames.size();
+                    pumpsAtReturn = c.pumps.size();
+                    next.start(1);
+                });
+            };
         };
         Harness::click(f.Command5);
         QVERIFY(started);

@@ -32,7 +32,7 @@ struct RealClock {
     std::vector<Pump> pumps;
     std::vector<Frame> frames; // every change of Text1
     bool inPump = false;
-    bool inPauseSleep = false; // in the sleep of a wait with no deadline: a pause
+    bool inPauseSleep = false;             // in the sleep of a wait with no deadline: a pause
     std::function<void(Form1&)> afterPump; // between passes, outside any pump
     std::function<void()> onPauseSleep;    // as a pause's sleep begins; events it posts wake it
 

@@ -223,11 +223,10 @@ void Container::paintEvent(QPaintEvent* event) {
     const bool whole = dpr == std::floor(dpr);
     const auto reach = [&](const QRect& r) { return whole ? r : r.adjusted(-1, -1, 1, 1) & rect(); };
     const auto under = [&](QPainter& cp, const QRect& r) {
-        const QRect from = reach(r);
         if (m_surface.isNull())
-            cp.fillRect(from, m_back);
+            cp.fillRect(r, m_back);
         else
-            cp.drawImage(QRectF(from), m_surface, device(from));
+            cp.drawImage(QRectF(r), m_surface, device(r));
     };
     const QPoint at = mapTo(window(), QPoint(0, 0)) + m_origin;
     const bool onDevicePixels =
@@ -240,7 +239,7 @@ void Container::paintEvent(QPaintEvent* event) {
         p.translate(m_origin);
         const QRect r = region.boundingRect();
         p.setClipRect(r);
-        under(p, r);
+        under(p, reach(r));
         compose(p, r);
         return;
     }

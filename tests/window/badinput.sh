@@ -14,11 +14,9 @@ TEXT1=(392 32)       # Text1, window (352, 16), 81x33
 RESET=(60 80)        # "初期画面", window (16, 64), 89x33
 END_BUTTON=(968 24)  # "終了"
 P_AUTO=(56 260)      # Command1 in Frame1
-PQ_AUTO=(64 316)     # Command2 in Frame1
 P_MANUAL=(56 412)    # Command4 in Frame2: window (8, 368) + frame (16, 24)
 PQ_MANUAL=(64 468)   # Command5 in Frame2
 NEXT=(84 524)        # Command6 "次"
-CHECKS=(400 72 512 72 624 48 720 48 720 72 624 72) # Check5, Check1, Check2, Check3, Check4, Check6 (x y)
 P_START=169,616=$PW_YELLOW
 P_GOAL=169,216=$PW_YELLOW
 
@@ -166,7 +164,7 @@ end_by end
 # text starts a run inside the wait of the one before, which is stuck in its own wait for good.
 pw_step "waits of hours: the window still responds"
 pw_start
-pw_click "${CHECKS[2]}" "${CHECKS[3]}" # Check1: P's guide follows the runs
+pw_click "${PW_CHECKS[2]}" "${PW_CHECKS[3]}" # Check1: P's guide follows the runs
 for text in "99999999999" "2147483648" "1e400" "1$(printf '0%.0s' $(seq 9999))"; do
     pw_click "${RESET[@]}"
     pw_check "\"${text:0:12}\" (${#text} chars): \"初期画面\" parks the guide during the wait" \
@@ -198,7 +196,7 @@ end_by close
 pw_step "texts typed into the time display before each switch"
 pw_start
 set_text "${COMBO[@]}" "0"
-pw_click "${PQ_AUTO[@]}"
+pw_click "${PW_PQ_AUTO[@]}"
 pw_expect_pixels 5 "the run ends at once" "$P_GOAL" || pw_fail "the run did not end"
 # Check3's time line stands at runY 66 (graph x 604, window x 886) until a text reading 40 makes the
 # switches store 200 in runY (graph x 470, on the grid line at 40 minutes).
@@ -206,9 +204,9 @@ for row in "abc:886:$PW_WHITE" "1e400:886:$PW_WHITE" "１２:886:$PW_WHITE" "40:
     "-5:752:$PW_GRID"; do
     IFS=: read -r text x parked <<<"$row"
     set_text "${TEXT1[@]}" "$text"
-    click_seq "${CHECKS[@]}"
+    click_seq "${PW_CHECKS[@]}"
     pw_check "\"$text\": the time line at window x $x" pw_expect_pixels 5 "time line" "$x,498=$PW_GREEN"
-    click_seq "${CHECKS[@]}"
+    click_seq "${PW_CHECKS[@]}"
     pw_check "\"$text\": unticked, the time line is parked" pw_expect_pixels 5 "time line parked" "$x,498=$parked"
 done
 pw_check "nothing written: $(head -c 400 "$PW_TMP/program.log")" log_is_empty
@@ -216,7 +214,7 @@ pw_check "nothing written: $(head -c 400 "$PW_TMP/program.log")" log_is_empty
 # ---------------------------------------------------------------------------------------------------
 pw_step "a storm of clicks on every control during runs"
 set_text "${COMBO[@]}" "20"
-targets=("${P_AUTO[@]}" "${PQ_AUTO[@]}" "${P_MANUAL[@]}" "${PQ_MANUAL[@]}" "${NEXT[@]}" "${RESET[@]}" "${CHECKS[@]}"
+targets=("${P_AUTO[@]}" "${PW_PQ_AUTO[@]}" "${P_MANUAL[@]}" "${PQ_MANUAL[@]}" "${NEXT[@]}" "${RESET[@]}" "${PW_CHECKS[@]}"
     402 114 442 114 482 114 522 114 562 114 618 114 402 130 442 130 482 130 522 130 562 130 618 130) # palette
 storm=()
 for ((i = 0; i < ${#targets[@]}; i += 2)); do

@@ -12,7 +12,6 @@ LIMIT_MS=1000
 # A sanitizer build (scripts/sanitize-tests.sh sets ASAN_OPTIONS) checks for leaks on its way out.
 [ -n "${ASAN_OPTIONS:-}" ] && LIMIT_MS=3000
 END_BUTTON=(968 24)   # "終了", window (928, 8), 81x33
-PQ_AUTO=(64 316)      # Command2 in Frame1
 P_AUTO=(56 260)       # Command1 in Frame1: window (8, 216) + frame (16, 24), 81x41
 PQ_MANUAL=(64 468)    # Command5 in Frame2
 held=0
@@ -62,7 +61,7 @@ for how in end close; do
 
     pw_step "during an automatic run: $how"
     pw_start
-    pw_click "${PQ_AUTO[@]}"
+    pw_click "${PW_PQ_AUTO[@]}"
     left_start 10 || pw_fail "the automatic run did not start"
     end_by "$how" "automatic run"
 
@@ -98,7 +97,7 @@ done
 
 pw_step "SIGTERM during an automatic run"
 pw_start
-pw_click "${PQ_AUTO[@]}"
+pw_click "${PW_PQ_AUTO[@]}"
 left_start 10 || pw_fail "the automatic run did not start"
 t0=$(date +%s%N)
 kill -TERM "$PW_PID"

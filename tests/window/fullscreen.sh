@@ -86,11 +86,11 @@ pw_check "the stroke is still there, hard-edged: $red_rows red rows, $other_rows
 pw_step "a run with every overlay at 1.25: the screen it leaves is what a full repaint shows"
 # The rectangles repainted each frame have edges between device pixels and on their centres; the
 # time line's ends repaint bits of the axis and the minute numbers, the tags move over them.
-for xy in 400,72 512,72 624,48 720,48 720,72 624,72; do
-    IFS=, read -r x y <<<"$(at "${xy%,*}" "${xy#*,}")"
+for ((i = 0; i < ${#PW_CHECKS[@]}; i += 2)); do
+    IFS=, read -r x y <<<"$(at "${PW_CHECKS[i]}" "${PW_CHECKS[i + 1]}")"
     pw_click "$x" "$y"
 done
-IFS=, read -r x y <<<"$(at 64 316)"
+IFS=, read -r x y <<<"$(at "${PW_PQ_AUTO[@]}")"
 pw_click "$x" "$y" # "自動" "Ｐさん・Ｑさん"
 still() {
     /usr/bin/import -window root "$PW_TMP/a.png"

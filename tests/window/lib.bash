@@ -56,6 +56,10 @@ PW_CAPTION='４.比例と反比例 (by Vandoru)'
 # shellcheck disable=SC2034 # the colours are for the scripts that source this file
 PW_BACK=192,255,192 PW_STRIP=224,224,224 PW_WHITE=255,255,255 PW_GRID=192,192,192 PW_RED=255,0,0 \
     PW_YELLOW=255,255,0 PW_CYAN=0,255,255 PW_OLIVE=128,128,0 PW_GREEN=0,192,0
+# Controls that several scripts click, at 1:1 in window pixels (x y): Command2 in Frame1, window
+# (8, 216) + frame (8, 80); and Check5, Check1, Check2, Check3, Check4, Check6.
+# shellcheck disable=SC2034 # for the scripts that source this file
+PW_PQ_AUTO=(64 316) PW_CHECKS=(400 72 512 72 624 48 720 48 720 72 624 72)
 PW_FAILS=0
 PW_PID=""
 PW_WID=""

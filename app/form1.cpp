@@ -83,7 +83,7 @@ void Form1::SetUpApplication() {
 Form1::Form1() : Container(nullptr, 0x00C0FFC0) {
     setWindowTitle(QStringLiteral("４.比例と反比例 (by Vandoru)"));
     setFont(platform::layoutFont(12));
-    resize(1024, 687);
+    resize(kDesignSize);
     setStacking({&Label12, &Label11,  &Label10,  &Label9, &Line3_0,  &Line4_0, &Label8,
                  &Label7,  &Label6,   &Line2,    &Label5, &Label4_0, &Label3,  &Label2,
                  &Label1,  &Shape1_1, &Shape1_0, &Line1,  &Image1,   &Shape2});

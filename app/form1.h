@@ -17,6 +17,8 @@ public:
     // The application-wide look the layout is made for: the font substitution, the style and the
     // window font. Call once after the QApplication exists, before the window is made.
     static void SetUpApplication();
+    // The window's client area as laid out, in the program's own pixels.
+    static constexpr QSize kDesignSize{1024, 687};
 
     // ---- Scene state
     std::int16_t runY = 0; // unset until the graph frame's loops use it

@@ -22,7 +22,7 @@ QList<QKeySequence> keys(QKeySequence::StandardKey standard, std::initializer_li
 
 } // namespace
 
-WindowKeys::WindowKeys(Form1& form) : QObject(&form), m_form(form), m_scale(&form, QSize(1024, 687)) {
+WindowKeys::WindowKeys(Form1& form) : QObject(&form), m_form(form), m_scale(&form, Form1::kDesignSize) {
     const auto bind = [this](const QList<QKeySequence>& sequences, void (WindowKeys::*command)()) {
         auto* s = new QShortcut(&m_form);
         s->setKeys(sequences);
@@ -85,7 +85,7 @@ void WindowKeys::copyPicture() {
         return;
     }
     // The picture alone, without the margins of full screen.
-    QImage picture = m_form.grab(QRect(m_scale.pictureOrigin(), QSize(1024, 687))).toImage();
+    QImage picture = m_form.grab(QRect(m_scale.pictureOrigin(), Form1::kDesignSize)).toImage();
     picture.setDevicePixelRatio(1);
     QGuiApplication::clipboard()->setImage(picture);
 }

@@ -153,8 +153,10 @@ for row in "2.5:2" "3.5:4" "１２:12"; do
     pw_click "${P_AUTO[@]}"
     pw_check "\"$text\": the run reaches 40.0" pw_expect_pixels $((401 * ms / 1000 + 20)) "P at the goal" "$P_GOAL"
     took=$((($(date +%s%N) - t0) / 1000000))
-    echo "  \"$text\": the run took $took ms (401 frames at $ms ms at least $((401 * ms)) ms)"
-    pw_check "\"$text\": the run took $took ms, less than 401 x $ms ms" test "$took" -ge $((401 * ms))
+    # The tick counter is whole milliseconds, so a frame's wait may end up to 1 ms early in real time.
+    least=$((401 * (ms - 1)))
+    echo "  \"$text\": the run took $took ms (401 frames at $ms ms at least $least ms)"
+    pw_check "\"$text\": the run took $took ms, less than 401 x ($ms - 1) ms" test "$took" -ge "$least"
 done
 pw_check "nothing written: $(head -c 400 "$PW_TMP/program.log")" log_is_empty
 end_by end

@@ -1,10 +1,14 @@
 // Classroom additions that change no behaviour of the window: accessible names for a screen
 // reader, the palette as one tab stop, and the presenter remote.
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QPointer>
+#include <cmath>
+#include <limits>
 
 #include "artwork.h"
 #include "form1.h"
@@ -46,27 +50,225 @@ private:
     QPushButton* m_next;
 };
 
-// On Linux, Qt's own combo box interface reports the field's text as the name and expects a
-// label widget to name it; Combo1 is named by a drawn label, so its name is set on the widget.
-class NamedComboBox : public QAccessibleWidget {
+// The speed box as one control for a screen reader: its name, its text and the delay it gives, its
+// list and whether that is open. Qt's own combo box interface on Linux takes the field's text for the
+// name and expects a label widget to name it, while Combo1 is named by a drawn label; and the text
+// and the value lie only on the inner field, whose signal connections Qt reports as "controller for"
+// relations. The field is not a child of its own: its text and editing are the box's.
+class SpeedBoxAccess : public QAccessibleWidget,
+                       public QAccessibleTextInterface,
+                       public QAccessibleEditableTextInterface,
+                       public QAccessibleValueInterface {
 public:
-    explicit NamedComboBox(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+    explicit SpeedBoxAccess(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        switch (t) {
+        case QAccessible::TextInterface:
+            return static_cast<QAccessibleTextInterface*>(this);
+        case QAccessible::EditableTextInterface:
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        case QAccessible::ValueInterface:
+            return static_cast<QAccessibleValueInterface*>(this);
+        default:
+            return QAccessibleWidget::interface_cast(t);
+        }
+    }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value)
-            return static_cast<QComboBox*>(widget())->currentText();
+            return combo()->currentText();
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
-        s.editable = static_cast<QComboBox*>(widget())->isEditable();
+        s.editable = combo()->isEditable();
+        s.expandable = true;
+        s.expanded = combo()->view()->isVisible();
+        s.hasPopup = true;
         return s;
+    }
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(combo()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == combo()->view() ? 0 : -1;
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        auto all = QAccessibleWidget::relations(match);
+        all.removeIf([](const auto& r) {
+            return r.second.testAnyFlags(QAccessible::Controller | QAccessible::Controlled);
+        });
+        return all;
+    }
+    // The arrow's click: the list opens, or closes when open.
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action != showMenuAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (combo()->view()->isVisible())
+            combo()->hidePopup();
+        else
+            combo()->showPopup();
+    }
+
+    // The text, as the field has it.
+    void selection(int i, int* start, int* end) const override { fieldText()->selection(i, start, end); }
+    int selectionCount() const override { return fieldText()->selectionCount(); }
+    void addSelection(int start, int end) override { fieldText()->addSelection(start, end); }
+    void removeSelection(int i) override { fieldText()->removeSelection(i); }
+    void setSelection(int i, int start, int end) override { fieldText()->setSelection(i, start, end); }
+    int cursorPosition() const override { return fieldText()->cursorPosition(); }
+    void setCursorPosition(int position) override { fieldText()->setCursorPosition(position); }
+    QString text(int start, int end) const override { return fieldText()->text(start, end); }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                             int* end) const override {
+        return fieldText()->textBeforeOffset(offset, type, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                            int* end) const override {
+        return fieldText()->textAfterOffset(offset, type, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                         int* end) const override {
+        return fieldText()->textAtOffset(offset, type, start, end);
+    }
+    int characterCount() const override { return fieldText()->characterCount(); }
+    QRect characterRect(int offset) const override { return fieldText()->characterRect(offset); }
+    int offsetAtPoint(const QPoint& point) const override { return fieldText()->offsetAtPoint(point); }
+    void scrollToSubstring(int start, int end) override { fieldText()->scrollToSubstring(start, end); }
+    QString attributes(int offset, int* start, int* end) const override {
+        return fieldText()->attributes(offset, start, end);
+    }
+    void deleteText(int start, int end) override { fieldEdit()->deleteText(start, end); }
+    void insertText(int offset, const QString& text) override { fieldEdit()->insertText(offset, text); }
+    void replaceText(int start, int end, const QString& text) override {
+        fieldEdit()->replaceText(start, end, text);
+    }
+
+    // The value: the delay the next frame waits, read from the text as the runs read it. Setting it
+    // writes the number as its text, as typing it would.
+    QVariant currentValue() const override {
+        return sim::DelayFromText(combo()->currentText().toStdString());
+    }
+    void setCurrentValue(const QVariant& value) override {
+        combo()->setEditText(
+            QString::fromStdString(sim::NumberToText(std::nearbyint(value.toDouble()))).trimmed());
+    }
+    QVariant maximumValue() const override { return std::numeric_limits<std::int32_t>::max(); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+    QAccessibleInterface* field() const { return QAccessible::queryAccessibleInterface(combo()->lineEdit()); }
+    QAccessibleTextInterface* fieldText() const { return field()->textInterface(); }
+    QAccessibleEditableTextInterface* fieldEdit() const { return field()->editableTextInterface(); }
+};
+
+// The window is a frame, as toolkits' top-level windows are; gamen is one graph object in it, not its
+// edge with the canvas nested inside under the same name; and the course is an object of its own.
+class WindowAccess : public QAccessibleWidget {
+public:
+    explicit WindowAccess(Form1* form) : QAccessibleWidget(form, QAccessible::Window) {}
+    int childCount() const override { return QAccessibleWidget::childCount() + 1; }
+    QAccessibleInterface* child(int index) const override {
+        const int widgets = QAccessibleWidget::childCount();
+        if (index == widgets)
+            return form()->courseAccess();
+        QAccessibleInterface* c = QAccessibleWidget::child(index);
+        if (c && c->object() == &form()->gamen)
+            return QAccessible::queryAccessibleInterface(form()->gamen.client());
+        return c;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child)
+            return -1;
+        if (child == form()->courseAccess())
+            return QAccessibleWidget::childCount();
+        if (child->object() == form()->gamen.client())
+            return QAccessibleWidget::indexOfChild(QAccessible::queryAccessibleInterface(&form()->gamen));
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+private:
+    Form1* form() const { return static_cast<Form1*>(widget()); }
+};
+
+class GraphAccess : public QAccessibleWidget {
+public:
+    explicit GraphAccess(QWidget* canvas) : QAccessibleWidget(canvas, QAccessible::Chart) {}
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(widget()->window());
     }
 };
 
-QAccessibleInterface* namedComboFactory(const QString&, QObject* object) {
-    auto* combo = qobject_cast<QComboBox*>(object);
-    if (combo && !combo->accessibleName().isEmpty())
-        return new NamedComboBox(combo);
+// The course strip with its markers and the landscape: drawn, not a widget, so an interface of its own.
+class CourseAccess : public QAccessibleInterface {
+public:
+    explicit CourseAccess(Form1* form) : m_form(form) {}
+    bool isValid() const override { return !m_form.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_form ? m_form->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(m_form.data());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name)
+            return QStringLiteral("コース");
+        if (t == QAccessible::Description)
+            return m_description;
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!m_form)
+            return {};
+        // From the landscape at the far end to the walkers' captions at the start line.
+        const QRect course(120, 108, 152, 565);
+        return QRect(m_form->mapToGlobal(course.topLeft()), course.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Graphic; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.readOnly = true;
+        if (!m_form || !m_form->isVisible())
+            s.invisible = true;
+        return s;
+    }
+    void setDescription(const QString& text) {
+        if (text == m_description)
+            return;
+        m_description = text;
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+
+private:
+    QPointer<Form1> m_form;
+    QString m_description;
+};
+
+QAccessibleInterface* classroomFactory(const QString&, QObject* object) {
+    if (auto* form = qobject_cast<Form1*>(object))
+        return new WindowAccess(form);
+    auto* widget = qobject_cast<QWidget*>(object);
+    auto* form = widget ? qobject_cast<Form1*>(widget->window()) : nullptr;
+    if (!form)
+        return nullptr;
+    if (object == form->gamen.client())
+        return new GraphAccess(widget);
+    if (object == form->Combo1.combo())
+        return new SpeedBoxAccess(form->Combo1.combo());
     return nullptr;
 }
 
@@ -90,15 +292,22 @@ void Form1::setUpClassroom() {
     name(Text1.edit(), "時間（分）");
     name(Text2.edit(), "時間の値（分）");
     name(Text3.edit(), "２人の差の値（ｍ）");
-    QAccessible::installFactory(namedComboFactory); // once: a factory installed twice is kept once
+    QAccessible::installFactory(classroomFactory); // once: a factory installed twice is kept once
     name(Combo1.combo(), "表示速度");
-    // Qt made and cached its own interface while the combo box was built; drop it, so that the next
-    // query goes to the factory.
-    QAccessible::deleteAccessibleInterface(
-        QAccessible::uniqueId(QAccessible::queryAccessibleInterface(Combo1.combo())));
     name(Combo1.combo()->lineEdit(), "表示速度");
-    name(&gamen, "グラフ画面");
+    // The list and the frame it opens in.
+    name(Combo1.combo()->view(), "表示速度の一覧");
+    name(Combo1.combo()->view()->window(), "表示速度の一覧");
     name(gamen.client(), "グラフ画面");
+    // Qt may have made and cached its own interfaces while the controls were built; drop them, so that
+    // the next query goes to the factory.
+    for (QObject* o : std::initializer_list<QObject*>{this, gamen.client(), Combo1.combo()})
+        QAccessible::deleteAccessibleInterface(
+            QAccessible::uniqueId(QAccessible::queryAccessibleInterface(o)));
+    m_course = new CourseAccess(this);
+    const QAccessible::Id course = QAccessible::registerAccessibleInterface(m_course);
+    QObject::connect(new QObject(this), &QObject::destroyed,
+                     [course] { QAccessible::deleteAccessibleInterface(course); });
     // The frame's caption tells the automatic "Ｐさん" from the manual one.
     name(Command1.button(), "自動 Ｐさん");
     name(Command2.button(), "自動 Ｐさん・Ｑさん");
@@ -126,4 +335,27 @@ void Form1::setUpClassroom() {
 
     new PresenterRemote(this, Command6.button());
     new WindowKeys(*this);
+}
+
+QAccessibleInterface* Form1::courseAccess() const {
+    return m_course;
+}
+
+// The scene in words on the graph and the course, for a screen reader to read on request; written at
+// the start picture, at each stop and at the end of a run, never frame by frame.
+void Form1::describeScene() {
+    if (!m_course)
+        return;
+    const QString text = QString::fromStdString(
+        sim::SceneText(Text1.Text().toStdString(), double(Shape1(0).Top), double(Shape1(1).Top)));
+    gamen.client()->setAccessibleDescription(text);
+    static_cast<CourseAccess*>(m_course)->setDescription(text);
+}
+
+void Form1::focusOffNext(RunKind kind) {
+    if (focusWidget() != Command6.button())
+        return;
+    platform::CommandButton& run =
+        kind.withQ ? (kind.manual ? Command5 : Command2) : (kind.manual ? Command4 : Command1);
+    run.button()->setFocus(Qt::OtherFocusReason);
 }

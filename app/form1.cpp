@@ -158,6 +158,7 @@ void Form1::ResetScene() {
     park(Line6, parking::timeLine);
     park(Line9, parking::traceP);
     park(Line10, parking::traceQ);
+    describeScene();
 }
 
 void Form1::ParkGuides() {
@@ -203,8 +204,11 @@ void Form1::Run(RunKind kind) {
     if (kind.withQ)
         for (runY = 200; runY >= 67; --runY)
             playFrame(kind, Phase::Two);
-    if (kind.manual)
+    if (kind.manual) {
+        focusOffNext(kind);
         Command6.Enabled = false;
+    }
+    describeScene();
 }
 
 // One frame of any run. P walks in phase one, Q in both phases of the runs with Q; the gap overlays
@@ -261,6 +265,7 @@ void Form1::PauseTest(const QString& t, bool phaseOne) {
 }
 
 void Form1::Pause() {
+    describeScene();
     Command6.Enabled = true;
     for (;;) {
         PumpEvents();

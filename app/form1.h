@@ -3,6 +3,8 @@
 // in the order the containers need. The handlers in form1.cpp follow the steps of the behaviour.
 #include <cstdint>
 
+class QAccessibleInterface;
+
 #include "artwork.h"
 #include "container.h"
 #include "controlarray.h"
@@ -208,4 +210,15 @@ private:
     void wireHandlers();
     void setFocusOrder();
     void setUpClassroom(); // classroom.cpp
+
+    // ---- For screen readers and the keyboard (classroom.cpp)
+public:
+    QAccessibleInterface* courseAccess() const;
+
+private:
+    void describeScene();
+    // A manual run's end disables "次": a focus on it goes to the run's own button, not to the next
+    // control in the order.
+    void focusOffNext(RunKind kind);
+    QAccessibleInterface* m_course = nullptr;
 };

@@ -84,7 +84,8 @@ void WindowKeys::copyPicture() {
         field->copy();
         return;
     }
-    // The picture alone, without the margins of full screen.
+    // The picture alone, without the margins of full screen and without the keyboard focus mark.
+    const platform::FocusMarksHidden noFocusMark;
     QImage picture = m_form.grab(QRect(m_scale.pictureOrigin(), Form1::kDesignSize)).toImage();
     picture.setDevicePixelRatio(1);
     QGuiApplication::clipboard()->setImage(picture);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "colors.h"
+#include "widgets.h"
 
 namespace platform {
 
@@ -414,6 +415,15 @@ PictureBox::PictureBox(QWidget* parent, const Design& d)
     setGeometry(d.left, d.top, d.width, d.height);
     m_client->setGeometry(2, 2, d.width - 4, d.height - 4);
     m_client->DrawWidth = d.drawWidth;
+    m_client->installEventFilter(this);
+}
+
+// The keyboard focus of the client is shown on the edge around it, which no run and no pen draws
+// on; only the edge is repainted when it comes or goes.
+bool PictureBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_client && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update(QRegion(rect()) - QRegion(m_client->geometry()));
+    return QWidget::eventFilter(watched, event);
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {
@@ -422,6 +432,15 @@ void PictureBox::paintEvent(QPaintEvent*) {
     // device pixel thin, where this edge grows with the window.
     QPainter p(this);
     const int w = width(), h = height();
+    if (m_client->hasFocus() && !FocusMarksHidden::active()) {
+        // The focus mark: the whole edge in the selection colour, as wide as the sunken edge.
+        const QColor mark = palette().color(QPalette::Active, QPalette::Highlight);
+        p.fillRect(0, 0, w, 2, mark);
+        p.fillRect(0, h - 2, w, 2, mark);
+        p.fillRect(0, 2, 2, h - 4, mark);
+        p.fillRect(w - 2, 2, 2, h - 4, mark);
+        return;
+    }
     p.setPen(QColor(160, 160, 160));
     p.drawLine(0, 0, w - 2, 0);
     p.drawLine(0, 0, 0, h - 2);

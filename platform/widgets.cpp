@@ -1,9 +1,11 @@
 #include "widgets.h"
 
 #include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
@@ -67,14 +69,43 @@ protected:
             p.setPen(QColor(128, 128, 128));
             p.drawText(text, Qt::AlignCenter, QPushButton::text());
         }
-        if (hasFocus()) {
+        if (hasFocus() && !FocusMarksHidden::active()) {
             QPen dots(Qt::black, 1, Qt::DotLine);
             p.setPen(dots);
             p.drawRect(r.adjusted(4, 4, -5, -5));
         }
     }
 
+    // Return and Enter press the button as Space does: down on the press, the click on the release.
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!isEnterKey(e)) {
+            QPushButton::keyPressEvent(e);
+            return;
+        }
+        QKeyEvent space = asSpace(e);
+        QAbstractButton::keyPressEvent(&space);
+        e->setAccepted(space.isAccepted());
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        if (!isEnterKey(e)) {
+            QPushButton::keyReleaseEvent(e);
+            return;
+        }
+        QKeyEvent space = asSpace(e);
+        QAbstractButton::keyReleaseEvent(&space);
+        e->setAccepted(space.isAccepted());
+    }
+
 private:
+    static bool isEnterKey(const QKeyEvent* e) {
+        return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+               (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    }
+    static QKeyEvent asSpace(const QKeyEvent* e) {
+        return QKeyEvent(e->type(), Qt::Key_Space, e->modifiers(), QStringLiteral(" "), e->isAutoRepeat(),
+                         ushort(e->count()));
+    }
+
     QColor m_face;
 };
 
@@ -299,7 +330,107 @@ public:
 
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    void initStyleOption(QStyleOptionButton* option) const override {
+        QRadioButton::initStyleOption(option);
+        if (FocusMarksHidden::active())
+            option->state &= ~QStyle::State_HasFocus;
+    }
 };
+
+class BoxCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void initStyleOption(QStyleOptionButton* option) const override {
+        QCheckBox::initStyleOption(option);
+        if (FocusMarksHidden::active())
+            option->state &= ~QStyle::State_HasFocus;
+    }
+};
+
+// What a screen reader or a switch device sees of a button, a check box or an option button, and
+// what its actions do. Qt's own interface toggles a check box or an option button without a click,
+// so that no Click handler runs; here each action is the click itself, and runs the handler once.
+// No "controller for" relations: Qt derives them from signal connections, which say nothing of what
+// a control does.
+class AccessibleButton : public QAccessibleWidget {
+public:
+    AccessibleButton(QAbstractButton* b, QAccessible::Role role) : QAccessibleWidget(b, role) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return button()->text().remove(QLatin1Char('&'));
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = button()->isCheckable();
+        s.checked = button()->isChecked();
+        s.pressed = button()->isDown();
+        return s;
+    }
+    QStringList actionNames() const override {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << (button()->isCheckable() ? toggleAction() : pressAction());
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action != pressAction() && action != toggleAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (!widget()->isEnabled())
+            return;
+        if (button()->isCheckable()) {
+            button()->click();
+            return;
+        }
+        // A command button may start a run, which returns only when the run ends: the click comes
+        // from the event loop, so that the caller is answered at once. The button shows pressed
+        // meanwhile, as Qt's own press action shows it.
+        button()->animateClick();
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        auto all = QAccessibleWidget::relations(match);
+        all.removeIf([](const auto& r) {
+            return r.second.testAnyFlags(QAccessible::Controller | QAccessible::Controlled);
+        });
+        return all;
+    }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+QAccessibleInterface* accessibleButton(const QString&, QObject* object) {
+    if (auto* b = dynamic_cast<FaceButton*>(object))
+        return new AccessibleButton(b, QAccessible::Button);
+    if (auto* b = dynamic_cast<BoxCheckBox*>(object))
+        return new AccessibleButton(b, QAccessible::CheckBox);
+    if (auto* b = dynamic_cast<BoxRadioButton*>(object))
+        return new AccessibleButton(b, QAccessible::RadioButton);
+    return nullptr;
+}
+
+// Before the first control exists, so that no interface of Qt's own is made for one.
+void installAccessibleButtons() {
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleButton);
+        return true;
+    }();
+    (void)installed;
+}
+
+// An event sent while Qt's constructor ran, before the control was of its own class, may have made
+// and cached an interface of Qt's; drop it, so that the next query comes to the factory.
+void useOwnInterface(QAbstractButton* b) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+    if (!dynamic_cast<AccessibleButton*>(a))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(a));
+}
 
 } // namespace
 
@@ -323,10 +454,12 @@ void Placed::setTop(float v) {
 // ---- CommandButton
 
 CommandButton::CommandButton(QWidget* parent, const ButtonDesign& d) {
+    installAccessibleButtons();
     m_button = new FaceButton(parent, vbColor(d.face));
     m_button->setText(QString::fromUtf8(d.caption));
     m_button->setFocusPolicy(Qt::StrongFocus);
     place(m_button, d.left, d.top, d.width, d.height);
+    useOwnInterface(m_button);
     QObject::connect(m_button, &QPushButton::clicked, [this] {
         if (Click)
             Click();
@@ -343,12 +476,15 @@ void CommandButton::setEnabled(bool v) {
 // ---- CheckBox
 
 CheckBox::CheckBox(QWidget* parent, const CheckDesign& d) {
-    m_box = new QCheckBox(QString::fromUtf8(d.caption), parent);
+    installAccessibleButtons();
+    m_box = new BoxCheckBox(QString::fromUtf8(d.caption), parent);
     setBack(m_box, d.back);
     m_box->setFont(layoutFont(9));
     m_box->setFocusPolicy(Qt::StrongFocus);
     place(m_box, d.left, d.top, 17, 17);
-    // clicked follows the user's toggle (mouse or space bar), after the value has changed.
+    // clicked follows the user's toggle (mouse, space bar or accessible action), after the value has
+    // changed.
+    useOwnInterface(m_box);
     QObject::connect(m_box, &QCheckBox::clicked, [this] {
         if (Click)
             Click();
@@ -362,11 +498,13 @@ int CheckBox::value() const {
 // ---- OptionButton
 
 OptionButton::OptionButton(QWidget* parent, int index, const OptionDesign& d) : m_index(index) {
+    installAccessibleButtons();
     m_radio = new BoxRadioButton(QString::fromUtf8(d.caption), parent);
     setBack(m_radio, 0x00FFFFFF);
     m_radio->setFont(layoutFont(9));
     m_radio->setChecked(d.value);
     place(m_radio, d.left, d.top, d.width, d.height);
+    useOwnInterface(m_radio);
     QObject::connect(m_radio, &QRadioButton::clicked, [this] {
         if (Click)
             Click(m_index);

@@ -14,6 +14,20 @@
 
 namespace platform {
 
+// While one lives, no control draws its keyboard focus mark: a copy of the picture shows the scene
+// alone.
+class FocusMarksHidden {
+public:
+    FocusMarksHidden() { ++s_depth; }
+    ~FocusMarksHidden() { --s_depth; }
+    FocusMarksHidden(const FocusMarksHidden&) = delete;
+    FocusMarksHidden& operator=(const FocusMarksHidden&) = delete;
+    static bool active() { return s_depth > 0; }
+
+private:
+    static inline int s_depth = 0;
+};
+
 // Places a widget at float coordinates and remembers them exactly.
 class Placed {
 public:

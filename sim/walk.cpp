@@ -68,4 +68,27 @@ TagRow gapTag(std::int16_t runY) {
     return {((runY - 96) + QTop(runY) - 96) / 2 - 14, double(elapsed(runY) + 75)};
 }
 
+std::string SceneText(std::string_view timeText, double pTop, double qTop) {
+    const auto blank = [](char c) { return c == ' '; };
+    while (!timeText.empty() && blank(timeText.front()))
+        timeText.remove_prefix(1);
+    while (!timeText.empty() && blank(timeText.back()))
+        timeText.remove_suffix(1);
+    const double p = (600 - pTop) * 8;
+    const double q = (600 - qTop) * 8;
+    const auto metres = [](double m) {
+        std::string t = NumberToText(m);
+        return t.front() == ' ' ? t.substr(1) : t; // no blank where a sign would be
+    };
+    std::string s(timeText);
+    s += "分　Ｐさん ";
+    s += metres(p);
+    s += " m　Ｑさん ";
+    s += metres(q);
+    s += " m　差 ";
+    s += metres(p > q ? p - q : q - p);
+    s += " m";
+    return s;
+}
+
 } // namespace sim

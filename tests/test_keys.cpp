@@ -232,7 +232,12 @@ private slots:
         key(f, QKeySequence(Qt::CTRL | Qt::Key_C));
         const QImage got = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(got.size(), QSize(1024, 687));
-        QImage shown = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // As shown, less the focus mark on "初期画面".
+        QImage shown;
+        {
+            const platform::FocusMarksHidden noFocusMark;
+            shown = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        }
         shown.setDevicePixelRatio(1);
         QCOMPARE(got, shown);
         QCOMPARE(got.pixel(282 + 300, 98 + 205), QColor(Qt::red).rgb());

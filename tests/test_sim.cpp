@@ -168,6 +168,34 @@ private slots:
         QCOMPARE(q(sim::GapText(time.toStdString())), gap);
     }
 
+    void sceneText_data() {
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<double>("pTop");
+        QTest::addColumn<double>("qTop");
+        QTest::addColumn<QString>("text");
+        const auto at = [](std::int16_t runY) { return sim::QTop(runY); };
+        QTest::addRow("start") << "0.0" << 600.0 << 600.0 << "0.0分　Ｐさん 0 m　Ｑさん 0 m　差 0 m";
+        QTest::addRow("5.0, both") << " 5.0" << 550.0 << at(550)
+                                   << "5.0分　Ｐさん 400 m　Ｑさん 300 m　差 100 m";
+        QTest::addRow("0.5, both") << "0.5" << 595.0 << at(595) << "0.5分　Ｐさん 40 m　Ｑさん 30 m　差 10 m";
+        QTest::addRow("P alone at 20.0")
+            << " 20.0" << 400.0 << 600.0 << "20.0分　Ｐさん 1600 m　Ｑさん 0 m　差 1600 m";
+        QTest::addRow("P arrived, Q at 45.0")
+            << " 45.0" << 200.0 << at(150) << "45.0分　Ｐさん 3200 m　Ｑさん 2700 m　差 500 m";
+        QTest::addRow("the end, 53.3")
+            << " 53.3" << 200.0 << at(67) << "53.3分　Ｐさん 3200 m　Ｑさん 3198 m　差 2 m";
+        // A reset during phase two: P back at the start, Q going on ahead of him.
+        QTest::addRow("Q ahead after a reset")
+            << " 45.0" << 600.0 << at(150) << "45.0分　Ｐさん 0 m　Ｑさん 2700 m　差 2700 m";
+    }
+    void sceneText() {
+        QFETCH(QString, time);
+        QFETCH(double, pTop);
+        QFETCH(double, qTop);
+        QFETCH(QString, text);
+        QCOMPARE(q(sim::SceneText(time.toStdString(), pTop, qTop)), text);
+    }
+
     void gapTextHasNoRoundingNoise() {
         for (int runY = 600; runY >= 67; --runY) {
             const int n = 600 - runY;

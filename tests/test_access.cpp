@@ -396,14 +396,15 @@ private slots:
         const QImage with = shown(f);
         const qreal dpr = f.devicePixelRatioF();
         const QRect client(f.gamen.client()->mapTo(&f, QPoint(0, 0)) * dpr, f.gamen.client()->size() * dpr);
+        const QRect box(f.gamen.mapTo(&f, QPoint(0, 0)) * dpr, f.gamen.size() * dpr);
         int changed = 0, inside = 0;
-        for (int y = 0; y < with.height(); ++y)
-            for (int x = 0; x < with.width(); ++x)
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
                 if (with.pixel(x, y) != without.pixel(x, y)) {
                     ++changed;
                     inside += client.contains(x, y);
                 }
-        qInfo("%d pixels change when gamen gets the focus, %d of them in its client area", changed, inside);
+        qInfo("%d pixels of gamen change when it gets the focus, %d of them in its client area", changed, inside);
         QVERIFY(changed > 0);
         QCOMPARE(inside, 0);
         // And a full repaint shows the same: the mark's repaint was complete.

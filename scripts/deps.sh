@@ -7,6 +7,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file lintian librsvg2-bin
   clang-format
+  dbus-daemon at-spi2-core python3-pyatspi
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,0 +1,223 @@
+#!/usr/bin/python3
+# The window as a screen reader or a switch device gets it over AT-SPI; run by access.sh on a
+# session bus of its own. Usage: access.py MODE PID HELPER, where `HELPER pixel X Y` prints a window
+# pixel as R,G,B and `HELPER stroke` draws a stroke on gamen with the real pointer.
+#   run      walks the tree, checks names, roles, relations, the speed box and the graph's words,
+#            plays a manual run by actions alone, toggles switches and the palette at a stop
+#   options  the program was started with Qt's options -reverse and -stylesheet: the layout stands
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+CAPTION = "４.比例と反比例 (by Vandoru)"
+FAILS = []
+
+
+def check(ok, what):
+    if not ok:
+        FAILS.append(what)
+        print("FAIL: " + what, file=sys.stderr)
+
+
+def wait(cond, timeout, what):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        try:
+            if cond():
+                return True
+        except Exception:  # the tree may be rebuilt under us; ask again
+            pass
+        time.sleep(0.05)
+    check(False, "timed out: " + what)
+    return False
+
+
+def find_frame(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is None:
+            continue
+        try:
+            if app.get_process_id() != pid:
+                continue
+        except Exception:
+            continue
+        for child in app:
+            if child is not None and child.name == CAPTION:
+                return child
+    return None
+
+
+def walk(acc, depth=0, out=None):
+    if out is None:
+        out = []
+    out.append((depth, acc))
+    for child in acc:
+        if child is not None:
+            walk(child, depth + 1, out)
+    return out
+
+
+def describe(acc):
+    states = acc.getState()
+    marks = [
+        name
+        for name, s in (
+            ("focused", pyatspi.STATE_FOCUSED),
+            ("checked", pyatspi.STATE_CHECKED),
+            ("disabled", None),
+            ("expandable", pyatspi.STATE_EXPANDABLE),
+            ("expanded", pyatspi.STATE_EXPANDED),
+            ("editable", pyatspi.STATE_EDITABLE),
+        )
+        if (s is None and not states.contains(pyatspi.STATE_ENABLED)) or (s is not None and states.contains(s))
+    ]
+    line = "[%s] %s" % (acc.getRoleName(), acc.name)
+    if acc.description:
+        line += " — " + acc.description
+    try:
+        line += " value=%g" % acc.queryValue().currentValue
+    except NotImplementedError:
+        pass
+    if marks:
+        line += " (" + ", ".join(marks) + ")"
+    return line
+
+
+def by_name(tree, name, role=None):
+    found = [a for _, a in tree if a.name == name and (role is None or a.getRoleName() == role)]
+    return found[0] if len(found) == 1 else None
+
+
+def do(acc, action):
+    ai = acc.queryAction()
+    names = [ai.getName(i) for i in range(ai.nActions)]
+    if action not in names:
+        check(False, "%s offers no %s action (%s)" % (acc.name, action, names))
+        return
+    ai.doAction(names.index(action))
+
+
+def text_of(acc):
+    t = acc.queryText()
+    return t.getText(0, t.characterCount)
+
+
+def pixel(helper, x, y):
+    return subprocess.run([helper, "pixel", str(x), str(y)], check=True, capture_output=True, text=True).stdout.strip()
+
+
+def run_mode(frame, shot):
+    tree = walk(frame)
+    check(frame.getRoleName() == "frame", "the top-level is a %s, not a frame" % frame.getRoleName())
+    names = {
+        "push button": ["初期画面", "終了", "自動 Ｐさん", "自動 Ｐさん・Ｑさん", "手動 Ｐさん", "手動 Ｐさん・Ｑさん", "次"],
+        "check box": ["グラフ", "位置", "２人の差", "２人の差の値", "時間", "時間の値"],
+        "radio button": [row + " " + c for row in ("細字", "太字") for c in ("赤", "黄", "青", "緑", "紫", "消しゴム")],
+        "combo box": ["表示速度"],
+        "chart": ["グラフ画面"],
+        "image": ["コース"],
+    }
+    for role, wanted in names.items():
+        for n in wanted:
+            check(by_name(tree, n, role) is not None, "no single [%s] %s" % (role, n))
+    graphs = [a for _, a in tree if a.name == "グラフ画面"]
+    check(len(graphs) == 1, "グラフ画面 appears %d times" % len(graphs))
+    check(not [a for _, a in tree if a.getRoleName() == "filler" and a.name], "a named filler is left")
+    controllers = [
+        "%s -> %s" % (a.name, r.getTarget(i).name)
+        for _, a in tree
+        for r in a.getRelationSet()
+        if r.getRelationType() in (pyatspi.RELATION_CONTROLLER_FOR, pyatspi.RELATION_CONTROLLED_BY)
+        for i in range(r.getNTargets())
+    ]
+    check(not controllers, "controller relations: %s" % controllers)
+
+    speed = by_name(tree, "表示速度", "combo box")
+    graph = by_name(tree, "グラフ画面", "chart")
+    course = by_name(tree, "コース", "image")
+    time_box = by_name(tree, "時間（分）")
+    nxt = by_name(tree, "次", "push button")
+    run = by_name(tree, "手動 Ｐさん・Ｑさん", "push button")
+    gap = by_name(tree, "２人の差", "check box")
+    thick_blue = by_name(tree, "太字 青", "radio button")
+    if None in (speed, graph, course, time_box, nxt, run, gap, thick_blue):
+        return
+    check(speed.queryValue().currentValue == 20, "speed value %s" % speed.queryValue().currentValue)
+    check(text_of(speed) == "20", "speed text '%s'" % text_of(speed))
+    check(speed.getState().contains(pyatspi.STATE_EXPANDABLE), "the speed box is not expandable")
+    check(graph.description == "0.0分　Ｐさん 0 m　Ｑさん 0 m　差 0 m", "graph at rest: '%s'" % graph.description)
+    do(speed, "ShowMenu")
+    wait(lambda: speed.getState().contains(pyatspi.STATE_EXPANDED), 5, "the speed list open")
+    do(speed, "ShowMenu")
+    wait(lambda: not speed.getState().contains(pyatspi.STATE_EXPANDED), 5, "the speed list closed")
+    # A short frame, so that the run is over in seconds; set as a value, as a switch device sets it.
+    speed.queryValue().currentValue = 1.0
+    check(text_of(speed) == "1", "speed text after setting the value: '%s'" % text_of(speed))
+
+    do(run, "Press")
+    stops = ["5.0", "10.0", "15.0", "20.0", "25.0", "30.0", "35.0", "40.0", "45.0", "50.0"]
+    for stop in stops:
+        if not wait(lambda: graph.description.startswith(stop + "分"), 20, "the stop at " + stop):
+            return
+        if stop == "5.0":
+            five = "5.0分　Ｐさん 400 m　Ｑさん 300 m　差 100 m"
+            check(graph.description == five, "graph at 5.0: '%s'" % graph.description)
+            check(course.description == five, "course at 5.0: '%s'" % course.description)
+            check(text_of(time_box) == " 5.0", "time text at 5.0: '%s'" % text_of(time_box))
+            print("--- the accessible tree at the 5.0 stop")
+            for depth, a in walk(frame):
+                print("  " * depth + describe(a))
+            # The gap bar at 5.0: gamen x 120, between P (y 453) and Q (y 465.5).
+            bar = (282 + 120, 98 + 459)
+            do(gap, "Toggle")
+            check(gap.getState().contains(pyatspi.STATE_CHECKED), "２人の差 not ticked by its action")
+            wait(lambda: pixel(shot, *bar) == "255,0,0", 5, "the gap bar shown by the toggle action")
+            do(gap, "Toggle")
+            wait(lambda: pixel(shot, *bar) != "255,0,0", 5, "the gap bar parked by the second toggle")
+            # The thick blue pen, chosen by its action: a stroke 6 px wide.
+            do(thick_blue, "Toggle")
+            check(thick_blue.getState().contains(pyatspi.STATE_CHECKED), "太字 青 not selected by its action")
+            subprocess.run([shot, "stroke"], check=True)
+            wait(lambda: pixel(shot, 282 + 450, 98 + 252) == "0,0,255", 5, "a thick blue stroke")
+        if stop == "50.0":
+            nxt.queryComponent().grabFocus()
+            wait(lambda: nxt.getState().contains(pyatspi.STATE_FOCUSED), 5, "次 focused")
+        do(nxt, "Press")
+    end = "53.3分　Ｐさん 3200 m　Ｑさん 3198 m　差 2 m"
+    wait(lambda: graph.description == end, 20, "the end of the run: '%s'" % graph.description)
+    wait(lambda: not nxt.getState().contains(pyatspi.STATE_ENABLED), 5, "次 disabled at the end")
+    wait(lambda: run.getState().contains(pyatspi.STATE_FOCUSED), 5, "the focus back on the run's button")
+
+
+def options_mode(frame, shot):
+    tree = walk(frame)
+    end = by_name(tree, "終了", "push button")
+    if end is None:
+        check(False, "no 終了")
+        return
+    fx, _ = frame.queryComponent().getPosition(pyatspi.DESKTOP_COORDS)
+    ex, _ = end.queryComponent().getPosition(pyatspi.DESKTOP_COORDS)
+    check(ex - fx == 928, "終了 at x %d in the window, not 928 (mirrored by -reverse?)" % (ex - fx))
+
+
+def main():
+    mode, pid = sys.argv[1], int(sys.argv[2])
+    shot = sys.argv[3] if len(sys.argv) > 3 else ""
+    frame = None
+    deadline = time.time() + 20
+    while frame is None and time.time() < deadline:
+        frame = find_frame(pid)
+        if frame is None:
+            time.sleep(0.2)
+    if frame is None:
+        print("FAIL: no accessible window of process %d" % pid, file=sys.stderr)
+        return 1
+    (run_mode if mode == "run" else options_mode)(frame, shot)
+    return 1 if FAILS else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -404,7 +404,8 @@ private slots:
                     ++changed;
                     inside += client.contains(x, y);
                 }
-        qInfo("%d pixels of gamen change when it gets the focus, %d of them in its client area", changed, inside);
+        qInfo("%d pixels of gamen change when it gets the focus, %d of them in its client area", changed,
+              inside);
         QVERIFY(changed > 0);
         QCOMPARE(inside, 0);
         // And a full repaint shows the same: the mark's repaint was complete.

@@ -258,18 +258,26 @@ private:
     QString m_description;
 };
 
+// Which of the interfaces above an object takes, set once the window is whole and cleared before it
+// goes: the factory is also asked while a window's members are being built or destroyed, when they
+// must not be looked at.
+constexpr char kAccessKind[] = "pwAccessKind";
+
 QAccessibleInterface* classroomFactory(const QString&, QObject* object) {
-    if (auto* form = qobject_cast<Form1*>(object))
-        return new WindowAccess(form);
-    auto* widget = qobject_cast<QWidget*>(object);
-    auto* form = widget ? qobject_cast<Form1*>(widget->window()) : nullptr;
-    if (!form)
-        return nullptr;
-    if (object == form->gamen.client())
-        return new GraphAccess(widget);
-    if (object == form->Combo1.combo())
-        return new SpeedBoxAccess(form->Combo1.combo());
+    const QByteArray kind = object->property(kAccessKind).toByteArray();
+    if (kind == "window")
+        return new WindowAccess(static_cast<Form1*>(object));
+    if (kind == "graph")
+        return new GraphAccess(static_cast<QWidget*>(object));
+    if (kind == "speed")
+        return new SpeedBoxAccess(static_cast<QComboBox*>(object));
     return nullptr;
+}
+
+// Drops the interface made for an object, so that the next query asks the factories afresh.
+void dropInterface(QObject* object) {
+    QAccessible::deleteAccessibleInterface(
+        QAccessible::uniqueId(QAccessible::queryAccessibleInterface(object)));
 }
 
 } // namespace
@@ -301,13 +309,13 @@ void Form1::setUpClassroom() {
     name(gamen.client(), "グラフ画面");
     // Qt may have made and cached its own interfaces while the controls were built; drop them, so that
     // the next query goes to the factory.
+    setProperty(kAccessKind, QByteArrayLiteral("window"));
+    gamen.client()->setProperty(kAccessKind, QByteArrayLiteral("graph"));
+    Combo1.combo()->setProperty(kAccessKind, QByteArrayLiteral("speed"));
     for (QObject* o : std::initializer_list<QObject*>{this, gamen.client(), Combo1.combo()})
-        QAccessible::deleteAccessibleInterface(
-            QAccessible::uniqueId(QAccessible::queryAccessibleInterface(o)));
+        dropInterface(o);
     m_course = new CourseAccess(this);
-    const QAccessible::Id course = QAccessible::registerAccessibleInterface(m_course);
-    QObject::connect(new QObject(this), &QObject::destroyed,
-                     [course] { QAccessible::deleteAccessibleInterface(course); });
+    QAccessible::registerAccessibleInterface(m_course);
     // The frame's caption tells the automatic "Ｐさん" from the manual one.
     name(Command1.button(), "自動 Ｐさん");
     name(Command2.button(), "自動 Ｐさん・Ｑさん");
@@ -335,6 +343,17 @@ void Form1::setUpClassroom() {
 
     new PresenterRemote(this, Command6.button());
     new WindowKeys(*this);
+}
+
+Form1::~Form1() {
+    // Back to Qt's own interfaces before the members go, which the window's and the graph's look at.
+    for (QObject* o : std::initializer_list<QObject*>{this, gamen.client(), Combo1.combo()}) {
+        o->setProperty(kAccessKind, QVariant());
+        dropInterface(o);
+    }
+    if (m_course)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(m_course));
+    m_course = nullptr;
 }
 
 QAccessibleInterface* Form1::courseAccess() const {

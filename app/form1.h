@@ -16,6 +16,7 @@ class Form1 : public platform::Container {
     Q_OBJECT
 public:
     Form1();
+    ~Form1() override; // classroom.cpp
     // The application-wide look the layout is made for: the font substitution, the style and the
     // window font. Call once after the QApplication exists, before the window is made.
     static void SetUpApplication();

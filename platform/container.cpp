@@ -432,7 +432,10 @@ void PictureBox::paintEvent(QPaintEvent*) {
     // device pixel thin, where this edge grows with the window.
     QPainter p(this);
     const int w = width(), h = height();
-    if (m_client->hasFocus() && !FocusMarksHidden::active()) {
+    // As on the other controls, the mark shows once the keyboard has moved the focus, so the window
+    // opens with its sunken edge although the client has the focus then.
+    if (m_client->hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange) &&
+        !FocusMarksHidden::active()) {
         // The focus mark: the whole edge in the selection colour, as wide as the sunken edge.
         const QColor mark = palette().color(QPalette::Active, QPalette::Highlight);
         p.fillRect(0, 0, w, 2, mark);

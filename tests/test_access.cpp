@@ -388,15 +388,19 @@ private slots:
         Harness h;
         Form1& f = *h.form;
         QCOMPARE(QApplication::focusWidget(), f.gamen.client());
-        f.Command3.widget()->setFocus();
-        QCoreApplication::processEvents();
-        const QImage without = shown(f);
-        f.gamen->setFocus();
-        QCoreApplication::processEvents();
-        const QImage with = shown(f);
         const qreal dpr = f.devicePixelRatioF();
         const QRect client(f.gamen.client()->mapTo(&f, QPoint(0, 0)) * dpr, f.gamen.client()->size() * dpr);
         const QRect box(f.gamen.mapTo(&f, QPoint(0, 0)) * dpr, f.gamen.size() * dpr);
+        const QImage atStart = shown(f).copy(box);
+        f.Command3.widget()->setFocus();
+        QCoreApplication::processEvents();
+        const QImage without = shown(f);
+        // Until the keyboard moves the focus, gamen looks as it does without it: the window opens so.
+        QCOMPARE(without.copy(box), atStart);
+        f.setAttribute(Qt::WA_KeyboardFocusChange);
+        f.gamen->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        const QImage with = shown(f);
         int changed = 0, inside = 0;
         for (int y = box.top(); y <= box.bottom(); ++y)
             for (int x = box.left(); x <= box.right(); ++x)

@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev libxcb1-dev fonts-ipafont-gothic locales
   xvfb xdotool x11-utils imagemagick xclip openbox
-  clang libclang-rt-14-dev
+  clang libclang-rt-dev
   desktop-file-utils appstream dpkg-dev file lintian librsvg2-bin
   clang-format
 )

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
@@ -278,6 +279,11 @@ public:
         QWidget* popup = view()->window(); // the combo box's popup container
         if (popup == window())
             return;
+        if (!m_filtering) {
+            // After the popup's own filter, so that this one sees the keys first.
+            view()->installEventFilter(this);
+            m_filtering = true;
+        }
         const auto* frame = qobject_cast<QFrame*>(popup);
         const int edge = frame ? frame->frameWidth() : 0;
         const int rowHeight = view()->fontMetrics().height() + 2;
@@ -289,6 +295,25 @@ public:
         popup->show();
         view()->setFocus();
     }
+
+protected:
+    // Qt's popup takes F4 and Alt+Down as a choice of its current row; with no row Qt 6.8 then empties
+    // the field (6.4 leaves it). An empty list has nothing to choose: here they only close it.
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == view() && e->type() == QEvent::ShortcutOverride && count() == 0) {
+            auto* key = static_cast<QKeyEvent*>(e);
+            if (key->key() == Qt::Key_F4 ||
+                (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier))) {
+                hidePopup();
+                key->accept();
+                return true;
+            }
+        }
+        return QComboBox::eventFilter(watched, e);
+    }
+
+private:
+    bool m_filtering = false;
 };
 
 // Qt's radio button answers only over its indicator and caption, which leaves a strip at the right of

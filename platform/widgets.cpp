@@ -111,6 +111,8 @@ protected:
 // box is drawn here as the line edit would draw it, from its frame painted once by the style sheet
 // and the text placed by the line edit's own rules; the style sheet's rule matching and its panel
 // drawing cost more than the rest of the frame. Everything else goes to the line edit.
+// The line edit's rules (margins, centring, scrolling) are copied from Qt's own code, not public API:
+// test_screen compares this drawing with a QLineEdit's on every Qt release the build supports.
 class OpaqueEdit : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;

@@ -223,11 +223,29 @@ void Container::paintEvent(QPaintEvent* event) {
     // what it showed before. Copies reach a pixel further; the clip keeps them to the rectangle.
     const bool whole = dpr == std::floor(dpr);
     const auto reach = [&](const QRect& r) { return whole ? r : r.adjusted(-1, -1, 1, 1) & rect(); };
+    // Copies the image's pixels under r, which lie on the container's own device pixels. Where the
+    // painter's pixels are those too, they are copied pixel for pixel: from a source and a target
+    // that start between device pixels, Qt 6.8 under a clip copies each row from the row above.
+    const auto copy = [&](QPainter& cp, const QRect& r, const QImage& image) {
+        cp.save();
+        cp.scale(1 / dpr, 1 / dpr);
+        const QTransform t = cp.deviceTransform();
+        const auto near = [](qreal a, qreal b) { return std::abs(a - b) < 1e-9; };
+        if (t.type() <= QTransform::TxScale && near(t.m11(), 1) && near(t.m22(), 1) &&
+            near(t.dx(), std::round(t.dx())) && near(t.dy(), std::round(t.dy()))) {
+            const QRectF pixels = QRectF(device(r).toAlignedRect() & image.rect());
+            cp.drawImage(pixels, image, pixels);
+            cp.restore();
+            return;
+        }
+        cp.restore();
+        cp.drawImage(QRectF(r), image, device(r));
+    };
     const auto under = [&](QPainter& cp, const QRect& r) {
         if (m_surface.isNull())
             cp.fillRect(r, m_back);
         else
-            cp.drawImage(QRectF(r), m_surface, device(r));
+            copy(cp, r, m_surface);
     };
     const QPoint at = mapTo(window(), QPoint(0, 0)) + m_origin;
     const bool onDevicePixels =
@@ -280,7 +298,10 @@ void Container::paintEvent(QPaintEvent* event) {
     for (const QRect& r : region) {
         const QRect from = reach(r);
         p.setClipRect(r.translated(m_origin));
-        p.drawImage(QRectF(from.translated(m_origin)), m_composite, device(from));
+        p.save();
+        p.translate(m_origin);
+        copy(p, from, m_composite);
+        p.restore();
     }
 }
 

@@ -141,6 +141,8 @@ protected:
 // box is drawn here as the line edit would draw it, from its frame painted once by the style sheet
 // and the text placed by the line edit's own rules; the style sheet's rule matching and its panel
 // drawing cost more than the rest of the frame. Everything else goes to the line edit.
+// The line edit's rules (margins, centring, scrolling) are copied from Qt's own code, not public API:
+// test_screen compares this drawing with a QLineEdit's on every Qt release the build supports.
 class OpaqueEdit : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
@@ -309,6 +311,11 @@ public:
         QWidget* popup = view()->window(); // the combo box's popup container
         if (popup == window())
             return;
+        if (!m_filtering) {
+            // After the popup's own filter, so that this one sees the keys first.
+            view()->installEventFilter(this);
+            m_filtering = true;
+        }
         const auto* frame = qobject_cast<QFrame*>(popup);
         const int edge = frame ? frame->frameWidth() : 0;
         const int rowHeight = view()->fontMetrics().height() + 2;
@@ -320,6 +327,25 @@ public:
         popup->show();
         view()->setFocus();
     }
+
+protected:
+    // Qt's popup takes F4 and Alt+Down as a choice of its current row; with no row Qt 6.8 then empties
+    // the field (6.4 leaves it). An empty list has nothing to choose: here they only close it.
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == view() && e->type() == QEvent::ShortcutOverride && count() == 0) {
+            auto* key = static_cast<QKeyEvent*>(e);
+            if (key->key() == Qt::Key_F4 ||
+                (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier))) {
+                hidePopup();
+                key->accept();
+                return true;
+            }
+        }
+        return QComboBox::eventFilter(watched, e);
+    }
+
+private:
+    bool m_filtering = false;
 };
 
 // Qt's radio button answers only over its indicator and caption, which leaves a strip at the right of

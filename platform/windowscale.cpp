@@ -9,10 +9,13 @@
 #include <cmath>
 
 // Qt sets its high-DPI scale once at start-up; changing it later needs its private API, which
-// may change with any release, so the build requires exactly the Qt version this was made for.
+// may change with any release, so CMake turns it on only for the Qt releases this was tested on
+// (PW_QT_PRIVATE_VERSIONS). Without it the window keeps its start-up scale.
+#if PW_SCALE_PRIVATE
 #include <QtGui/private/qhighdpiscaling_p.h>
 #include <qpa/qplatformscreen.h>
 #include <qpa/qwindowsysteminterface.h>
+#endif
 
 #include "container.h"
 
@@ -20,13 +23,17 @@ namespace platform {
 
 WindowScale::WindowScale(Container* window, QSize design)
     : QObject(window), m_window(window), m_design(design) {
+#if PW_SCALE_PRIVATE
     m_startFactor = QHighDpiScaling::factor(window->screen());
+#endif
     window->installEventFilter(this);
 }
 
 WindowScale::~WindowScale() {
+#if PW_SCALE_PRIVATE
     if (m_changed)
         QHighDpiScaling::setScreenFactor(m_changed, 1);
+#endif
 }
 
 qreal WindowScale::scale() const {
@@ -34,6 +41,9 @@ qreal WindowScale::scale() const {
 }
 
 void WindowScale::applyFactor(qreal screenFactor) {
+#if !PW_SCALE_PRIVATE
+    Q_UNUSED(screenFactor);
+#else
     QScreen* screen = m_window->screen();
     if (!screen || !screen->handle())
         return;
@@ -53,6 +63,7 @@ void WindowScale::applyFactor(qreal screenFactor) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_window->resize(size);
     m_window->update();
+#endif
 }
 
 void WindowScale::setZoom(qreal zoom) {
@@ -68,10 +79,12 @@ void WindowScale::setFullScreen(bool on) {
         return;
     m_fullScreen = on;
     if (on) {
+#if PW_SCALE_PRIVATE
         const QSize screen = m_window->screen()->handle()->geometry().size(); // device pixels
         const qreal fit = std::max(0.25, std::min(qreal(screen.width()) / m_design.width(),
                                                   qreal(screen.height()) / m_design.height()));
         applyFactor(fit / m_startFactor);
+#endif
         m_window->showFullScreen();
     } else {
         applyFactor(m_zoom);

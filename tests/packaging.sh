@@ -57,6 +57,23 @@ validate_quietly() { # WHAT CMD...
     fi
 }
 
+# AppStream before 1.0 (Debian 12) does not know <developer>, which 1.0 (Debian 13) asks for in place
+# of <developer_name>, and passes over it with a note; that note alone does not fail.
+validate_appstream() { # WHAT CMD...
+    local what=$1 out
+    shift
+    if ! out=$("$@" 2>&1); then
+        fail "$what: $out"
+        return
+    fi
+    local notes=$out
+    if [ "$(appstreamcli --version | sed -n 's/.*version: *\([0-9]*\)\..*/\1/p')" = 0 ]; then
+        notes=$(grep -Ev '^ *I: [^ ]+:[0-9~]+: unknown-tag developer$' <<<"$notes" || true)
+    fi
+    # Every note, even a hint, is a line "E:", "W:", "I:" or "P:".
+    if grep -Eq '^ *[EWIP]: ' <<<"$notes"; then fail "$what reports: $out"; fi
+}
+
 desktop_key() { sed -n "s/^$2=//p" "$1"; }
 
 no_runpath() { # BINARY
@@ -80,11 +97,12 @@ desktop)
     ;;
 metainfo)
     f=$src/packaging/$id.metainfo.xml
-    validate_quietly "appstreamcli validate" appstreamcli validate --no-net "$f"
+    validate_appstream "appstreamcli validate" appstreamcli validate --no-net "$f"
     grep -q "<id>$id</id>" "$f" || fail "component id is not $id"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$f" || fail "launchable is not $id.desktop"
     grep -q "<release version=\"$version\"" "$f" || fail "no release entry for version $version"
     grep -q '<p xml:lang="ja">' "$f" || fail "no Japanese description"
+    grep -q "<developer id=\"$id\">" "$f" || fail "no developer with the id $id"
     # The screenshot is the README's, docs/screenshot.png, with its real size.
     shot=$(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">.*/main/\(.*\)</image>|\1 x \2 \3|p' "$f")
     read -r w _ h path <<<"$shot"
@@ -121,7 +139,7 @@ install)
     fi
     validate_quietly "installed .desktop" desktop-file-validate "$tmp/root/usr/share/applications/$id.desktop"
     # The tree as a software centre sees it: metainfo, its desktop file and icon found together.
-    validate_quietly "appstreamcli validate-tree" appstreamcli validate-tree --no-net "$tmp/root/usr"
+    validate_appstream "appstreamcli validate-tree" appstreamcli validate-tree --no-net "$tmp/root/usr"
     ;;
 deb)
     out=$build/packaging/deb
@@ -143,9 +161,20 @@ deb)
         depends=$(dpkg-deb -f "$deb" Depends)
         echo "Depends: $depends"
         names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
+        # Debian 13 names the libraries of the 64-bit time ABI with a suffix "t64" (libqt6core6t64).
         for pkg in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-ipafont-gothic libc6 libstdc++6; do
-            grep -Fqx "$pkg" <<<"$names" || fail "Depends does not name $pkg"
+            grep -Eqx "${pkg//+/\\+}(t64)?" <<<"$names" || fail "Depends does not name $pkg"
         done
+        # A program on Qt's private API runs only on the Qt it was built with: the Qt libraries'
+        # symbols files pin that release (qt6-base-abi on Debian 12, qt6-base-private-abi on 13).
+        qt=${PW_QT_VERSION:?the Qt version the build found}
+        abi=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//' | grep -E '^qt6-base(-private)?-abi ' || true)
+        if [ "${PW_SCALE_PRIVATE:-}" = ON ]; then
+            grep -Eqx "qt6-base(-private)?-abi \(= ${qt//./\\.}\)" <<<"$abi" ||
+                fail "Depends does not pin Qt $qt's private ABI: '${abi:-nothing}'"
+        else
+            [ -z "$abi" ] || fail "a build without Qt's private API pins its ABI: '$abi'"
+        fi
         expect_eq "contents" "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | LC_ALL=C sort)" \
             "$(expected_files)"
         dpkg-deb -x "$deb" "$tmp/x"

@@ -585,10 +585,10 @@ private slots:
             Setter set;
             Getter get;
         };
-#define PROP(expr)                                                                                           \
-    Prop {                                                                                                   \
-#expr, [](Form1 & f, float v) { f.expr = v; }, [](Form1 & f) { return float(f.expr); }               \
-    }
+        // clang-format 14 and 19 lay out a braced list in a macro each its own way.
+        // clang-format off
+#define PROP(expr) Prop{#expr, [](Form1& f, float v) { f.expr = v; }, [](Form1& f) { return float(f.expr); }}
+        // clang-format on
         static const Prop props[] = {
             PROP(Line6.X1),     PROP(Line6.Y1),        PROP(Line6.X2),      PROP(Line6.Y2),
             PROP(Line3(0).X1),  PROP(Line4(0).Y2),     PROP(Shape1(1).Top), PROP(Shape1(0).Left),

@@ -64,10 +64,8 @@ struct RealClock {
         form = std::make_unique<Form1>();
         form->show();
         (void)QTest::qWaitForWindowExposed(form.get());
-        QObject::connect(form->Text1.edit(), &QLineEdit::textChanged, form->Text1.edit(),
-                         [this](const QString& t) {
-                             frames.push_back({t, platform::GetTickCount()});
-                         });
+        const auto frame = [this](const QString& t) { frames.push_back({t, platform::GetTickCount()}); };
+        QObject::connect(form->Text1.edit(), &QLineEdit::textChanged, form->Text1.edit(), frame);
         form->Combo1.Text = QString::number(kDelay);
     }
     ~RealClock() {

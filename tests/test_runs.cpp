@@ -117,9 +117,8 @@ public:
     Form1& f;
 
     explicit Session(std::uint32_t startTick = 0) : h(startTick), f(*h.form) {
-        QObject::connect(f.Text1.edit(), &QLineEdit::textChanged, f.Text1.edit(), [this](const QString& t) {
-            frames.push_back({t, h.tick, pumps.size()});
-        });
+        const auto frame = [this](const QString& t) { frames.push_back({t, h.tick, pumps.size()}); };
+        QObject::connect(f.Text1.edit(), &QLineEdit::textChanged, f.Text1.edit(), frame);
         h.onPump = [this](Form1&) { pumped(); };
     }
 

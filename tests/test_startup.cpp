@@ -179,7 +179,7 @@ private slots:
 
     void gamenHasFocusAtOpen() {
         Form1& f = rest();
-        QApplication::setActiveWindow(&f);
+        f.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f));
         QCOMPARE(QApplication::focusWidget(), f.gamen.client());
     }
@@ -216,7 +216,7 @@ private slots:
         spoil();
         QComboBox* combo = f.Combo1.combo();
         QWidget* list = combo->view();
-        QApplication::setActiveWindow(&f);
+        f.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f));
         const auto key = [](QWidget* w, const QString& name) {
             if (name == "F4")

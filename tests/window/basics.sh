@@ -10,7 +10,8 @@ client_size() {
     xwininfo -id "$PW_WID" | awk '/^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print w "x" h}'
 }
 window_caption() {
-    xprop -id "$PW_WID" -notype _NET_WM_NAME | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p'
+    # xprop writes the UTF-8 caption out as octal escapes unless the locale is UTF-8.
+    LC_ALL=C.UTF-8 xprop -id "$PW_WID" -notype _NET_WM_NAME | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p'
 }
 
 pw_step "start and find the window by its caption"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The drop-down of the speed box in the real window: the arrow, F4 and Alt+Down map a popup under
-# the box, an empty list as wide as the box; Escape, the key again and a click outside unmap it.
+# the box, an empty list as wide as the box; Escape, the key again and a click outside unmap it,
+# and leave the speed as it was.
 set -euo pipefail
 source "$(dirname "$0")/lib.bash"
 pw_init "$@"
@@ -58,6 +59,10 @@ xdotool key alt+Down
 expect_open "Alt+Down"
 xdotool key alt+Down
 expect_closed "Alt+Down again"
+# Closing the empty list chooses nothing: the field still holds the speed.
+xdotool key ctrl+a ctrl+c
+speed=$(timeout 5 xclip -selection clipboard -o 2>/dev/null || true)
+[ "$speed" = 20 ] || pw_fail "the keys that closed the list changed the speed to \"$speed\""
 
 pw_step "typing and Return in the field open nothing; the arrow still opens the list"
 xdotool key ctrl+a

@@ -8,7 +8,9 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -27,6 +29,18 @@ QString toQt(const std::string& s) {
 constexpr std::int16_t kArrivalY = 200; // P's marker top from P's arrival on
 constexpr int kCellWidth = 60, kCellHeight = 34, kHeaderWidth = 150;
 constexpr int kMargin = 8;
+
+// Cells without the current cell's focus mark: the class looks at the numbers, not at a cursor.
+class PlainCells : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~(QStyle::State_HasFocus | QStyle::State_Selected);
+    }
+};
 
 const char* const kRowNames[ValuesTable::kRows] = {"Ｐさん（ｍ）", "Ｑさん（ｍ）", "２人の差（ｍ）"};
 const char* const kTimeName = "時間（分）";
@@ -124,12 +138,12 @@ void ValuesTable::toggle() {
     if (!m_window)
         build();
     placeBeside();
-    m_window->show();
-    // Above the main window, also in full screen, as a window of the same program.
+    // Above the main window, also in full screen, as a window of the same program; the keys stay
+    // with the main window until the table is clicked.
+    m_window->winId();
     if (QWindow* own = m_window->windowHandle(); own && m_form.windowHandle())
         own->setTransientParent(m_form.windowHandle());
-    m_window->raise();
-    m_window->activateWindow();
+    m_window->show();
 }
 
 void ValuesTable::copy() {
@@ -148,6 +162,7 @@ void ValuesTable::build() {
     w->setWindowTitle(QStringLiteral("表"));
     w->setWindowIcon(m_form.windowIcon());
     w->setAttribute(Qt::WA_QuitOnClose, false);
+    w->setAttribute(Qt::WA_ShowWithoutActivating);
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, platform::vbColor(Form1::kHeader));
     w->setPalette(pal);
@@ -163,6 +178,7 @@ void ValuesTable::build() {
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setCornerButtonEnabled(false);
     g->setGridStyle(Qt::SolidLine);
+    g->setItemDelegate(new PlainCells(g));
     QPalette gp = g->palette();
     gp.setColor(QPalette::Base, platform::vbColor(0x00FFFFFF));
     gp.setColor(QPalette::Text, platform::vbColor(0x00000000));
@@ -234,6 +250,13 @@ void ValuesTable::build() {
     copyKey->setKeys(QKeySequence::keyBindings(QKeySequence::Copy));
     connect(copyKey, &QShortcut::activated, this, &ValuesTable::copy);
     m_form.bindHoldKeys(w);
+    // The presenter remote's "next" goes on working while the table has the keys.
+    auto* next = new QShortcut(QKeySequence(Qt::Key_PageDown), w);
+    next->setAutoRepeat(false);
+    connect(next, &QShortcut::activated, this, [this] {
+        if (m_form.Command6.Enabled)
+            m_form.Command6.button()->click();
+    });
 
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c)
@@ -290,20 +313,30 @@ void ValuesTable::placeBeside() {
     w->move(at);
 }
 
-// The zoom and full screen change the screen's scale; draw the table anew at it and keep it beside.
+// The zoom and full screen change the screen's scale, the table's too; keep it beside the window and,
+// once the main window has settled, draw it anew at the new scale.
 void ValuesTable::followScale() {
     if (!m_window || !m_window->isVisible())
         return;
-    const qreal ratio = m_window->devicePixelRatioF();
-    if (ratio != m_drawnRatio) {
-        m_drawnRatio = ratio;
-        // The backing store is made anew at the new ratio only when the size changes.
-        const QSize size = m_window->size();
-        m_window->setFixedSize(size + QSize(1, 1));
-        m_window->setFixedSize(size);
-        m_window->layout()->setSizeConstraint(QLayout::SetFixedSize);
-        m_window->update();
+    placeBeside();
+    if (m_window->devicePixelRatioF() != m_drawnRatio && !m_redrawPending) {
+        m_redrawPending = true;
+        QTimer::singleShot(0, this, &ValuesTable::redrawAtScale);
     }
+}
+
+void ValuesTable::redrawAtScale() {
+    m_redrawPending = false;
+    if (!m_window || !m_window->isVisible())
+        return;
+    m_drawnRatio = m_window->devicePixelRatioF();
+    // The backing store is made anew, at the new ratio, only when the size changes: step aside by a
+    // pixel and back, as the main window does.
+    const QSize size = m_window->size();
+    m_window->setFixedSize(size + QSize(1, 1));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_window->setFixedSize(size);
+    m_window->update();
     placeBeside();
 }
 

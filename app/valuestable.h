@@ -49,6 +49,7 @@ private:
     void showFormulas();
     void placeBeside();
     void followScale();
+    void redrawAtScale();
 
     Form1& m_form;
     std::array<std::array<std::optional<double>, kColumns>, kRows> m_values{};
@@ -57,4 +58,5 @@ private:
     QLabel* m_formulaP = nullptr;
     QLabel* m_formulaQ = nullptr;
     qreal m_drawnRatio = 0;
+    bool m_redrawPending = false;
 };

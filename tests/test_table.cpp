@@ -222,8 +222,11 @@ private slots:
         QTest::keyClick(f.gamen.client(), Qt::Key_T);
         QVERIFY(t.window() && t.window()->isVisible());
         QCOMPARE(t.window()->windowTitle(), QStringLiteral("表"));
+        QVERIFY(f.isActiveWindow()); // opened beside, the keys stay with the main window
         Harness::click(f.Command2);
         QCOMPARE(t.grid()->item(0, 11)->text(), QStringLiteral("3200"));
+        t.window()->activateWindow(); // as a click on it does
+        QVERIFY(QTest::qWaitForWindowActive(t.window()));
 
         QTest::keyClick(t.grid(), Qt::Key_C, Qt::ControlModifier);
         const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
@@ -238,6 +241,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&f)); // the keys go back to the main window
         QTest::keyClick(f.gamen.client(), Qt::Key_T);
         QVERIFY(t.window()->isVisible());
+        t.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(t.window()));
         QTest::keyClick(t.grid(), Qt::Key_T);
         QVERIFY(!t.window()->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(&f));

@@ -157,7 +157,9 @@ void ValuesTable::copy() {
 
 // The window in the main window's face and colours: the header's green, P's yellow and Q's cyan.
 void ValuesTable::build() {
-    m_window = new QWidget(nullptr, Qt::Window);
+    // A tool window: kept above the main window, also in full screen (a plain window is not
+    // transient for it on X11).
+    m_window = new QWidget(nullptr, Qt::Tool);
     QWidget* w = m_window;
     w->setWindowTitle(QStringLiteral("表"));
     w->setWindowIcon(m_form.windowIcon());
@@ -287,7 +289,7 @@ void ValuesTable::showFormulas() {
 }
 
 // Right of the main window if there is room on its screen, else left of it, below, above; failing
-// all, at the screen's right edge over it.
+// all (full screen), in the screen's bottom right corner, clear of the switches at the top.
 void ValuesTable::placeBeside() {
     QWidget* w = m_window;
     const QRect main = m_form.frameGeometry();
@@ -302,7 +304,7 @@ void ValuesTable::placeBeside() {
         {main.left(), main.bottom() + 1},
         {main.left(), main.top() - size.height()},
     };
-    QPoint at(room.right() + 1 - size.width(), main.top());
+    QPoint at(room.right() + 1 - size.width(), room.bottom() + 1 - size.height());
     for (const QPoint& c : candidates)
         if (room.contains(QRect(c, size))) {
             at = c;

@@ -280,10 +280,19 @@ private slots:
         QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("600"));
         QAccessibleTableCellInterface* c = cell->tableCellInterface();
         QVERIFY(c);
-        QCOMPARE(c->columnHeaderCells().size(), 1);
-        QCOMPARE(c->columnHeaderCells().first()->text(QAccessible::Name), QStringLiteral("10"));
-        QCOMPARE(c->rowHeaderCells().size(), 1);
-        QCOMPARE(c->rowHeaderCells().first()->text(QAccessible::Name), QStringLiteral("Ｑさん（ｍ）"));
+        // Qt hands out new header cells that nobody holds; the cache takes them, to free them.
+        const auto release = [](const QList<QAccessibleInterface*>& cells) {
+            for (QAccessibleInterface* i : cells)
+                QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(i));
+        };
+        const QList<QAccessibleInterface*> column = c->columnHeaderCells();
+        const QList<QAccessibleInterface*> row = c->rowHeaderCells();
+        QCOMPARE(column.size(), 1);
+        QCOMPARE(column.first()->text(QAccessible::Name), QStringLiteral("10"));
+        QCOMPARE(row.size(), 1);
+        QCOMPARE(row.first()->text(QAccessible::Name), QStringLiteral("Ｑさん（ｍ）"));
+        release(column);
+        release(row);
     }
 };
 

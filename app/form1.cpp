@@ -11,6 +11,7 @@
 #include "graphframe.h"
 #include "parking.h"
 #include "runtime.h"
+#include "valuestable.h"
 
 using platform::EndProgram;
 using platform::GetTickCount;
@@ -93,6 +94,7 @@ Form1::Form1() : Container(nullptr, 0x00C0FFC0) {
     wireHandlers();
     setFocusOrder();
     setUpClassroom();
+    setUpTableAndHold();
     Form_Load();
 }
 
@@ -159,6 +161,7 @@ void Form1::ResetScene() {
     park(Line9, parking::traceP);
     park(Line10, parking::traceQ);
     describeScene();
+    m_table->clear(); // beyond the steps: the table of values starts again too
 }
 
 void Form1::ParkGuides() {
@@ -249,6 +252,7 @@ void Form1::playFrame(RunKind kind, Phase phase) {
         Text3.Text = toQt(sim::GapText(toStd(t)));
         place(Text3, sim::gapTag(runY));
     }
+    m_table->frameShown(runY, phase == Phase::Two, kind.withQ); // beyond the steps: the table of values
     FrameDelay(ReadDelay());
     if (kind.manual)
         PauseTest(t, phase == Phase::One);
@@ -266,6 +270,7 @@ void Form1::PauseTest(const QString& t, bool phaseOne) {
 
 void Form1::Pause() {
     describeScene();
+    const Wait stop(*this, Wait::Stop); // the hold key does nothing at a stop
     Command6.Enabled = true;
     for (;;) {
         PumpEvents();
@@ -283,6 +288,7 @@ void Form1::Pause() {
 void Form1::FrameDelay(std::int32_t delay) {
     const std::uint32_t start = GetTickCount();
     std::uint32_t now = start;
+    Wait wait(*this, Wait::Frame); // the hold key stops the run here (hold.cpp)
     // The difference modulo 2^32 stays right when the counter wraps during the wait.
     const auto since = [start](std::uint32_t t) { return std::int64_t(std::uint32_t(t - start)); };
     while (since(now) < delay) {
@@ -295,6 +301,7 @@ void Form1::FrameDelay(std::int32_t delay) {
             if (left > 0)
                 WaitForEvents(left);
         }
+        wait.holdIfAsked();
     }
 }
 

@@ -2,6 +2,7 @@
 // The one window. Its members are the layout: each control with its container and design values,
 // in the order the containers need. The handlers in form1.cpp follow the steps of the behaviour.
 #include <cstdint>
+#include <vector>
 
 class QAccessibleInterface;
 
@@ -11,6 +12,8 @@ class QAccessibleInterface;
 #include "elements.h"
 #include "walk.h"
 #include "widgets.h"
+
+class ValuesTable;
 
 class Form1 : public platform::Container {
     Q_OBJECT
@@ -187,6 +190,13 @@ public:
     void gamen_MouseMove(const platform::MouseArgs& e);
     void gamen_MouseUp(const platform::MouseArgs& e);
 
+    // ---- Beyond the layout: the table of values (valuestable.cpp) and the hold of a run (hold.cpp)
+    ValuesTable& table() { return *m_table; }
+    // Pause, "." or "B": holds the run at the frame on screen, or lets a held run go on.
+    void holdKey();
+    bool held() const;
+    void bindHoldKeys(QWidget* window);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -222,4 +232,20 @@ private:
     // control in the order.
     void focusOffNext(RunKind kind);
     QAccessibleInterface* m_course = nullptr;
+    // The waits of the runs, innermost last: a frame's wait takes the hold key, a hold lets go on it.
+    struct Wait {
+        Form1& form;
+        enum Kind { Frame, Stop, Hold } kind;
+        bool holdAsked = false;
+        bool released = false;
+        Wait(Form1& f, Kind k);
+        ~Wait();
+        Wait(const Wait&) = delete;
+        Wait& operator=(const Wait&) = delete;
+        void holdIfAsked();
+    };
+    std::vector<Wait*> m_waits;
+    ValuesTable* m_table = nullptr;
+    void Hold();
+    void setUpTableAndHold(); // hold.cpp
 };

@@ -1,0 +1,350 @@
+#include "valuestable.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMimeData>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
+
+#include "colors.h"
+#include "fonts.h"
+#include "form1.h"
+#include "walk.h"
+
+namespace {
+
+QString toQt(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+constexpr std::int16_t kArrivalY = 200; // P's marker top from P's arrival on
+constexpr int kCellWidth = 60, kCellHeight = 34, kHeaderWidth = 150;
+constexpr int kMargin = 8;
+
+// Cells without the current cell's focus mark: the class looks at the numbers, not at a cursor.
+class PlainCells : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~(QStyle::State_HasFocus | QStyle::State_Selected);
+    }
+};
+
+const char* const kRowNames[ValuesTable::kRows] = {"Ｐさん（ｍ）", "Ｑさん（ｍ）", "２人の差（ｍ）"};
+const char* const kTimeName = "時間（分）";
+
+} // namespace
+
+ValuesTable::ValuesTable(Form1& form) : QObject(&form), m_form(form) {
+    form.installEventFilter(this);
+}
+
+ValuesTable::~ValuesTable() {
+    delete m_window;
+}
+
+void ValuesTable::frameShown(std::int16_t runY, bool phaseTwo, bool withQ) {
+    const int column = sim::TableColumn(runY);
+    if (column < 0)
+        return;
+    // Read off the walk: P's marker stands at the goal through phase two, Q's top is QTop. The gap
+    // is the walkers' own difference, also once P has arrived.
+    const double p = sim::MetresWalked(phaseTwo ? kArrivalY : runY);
+    m_values[P][std::size_t(column)] = p;
+    show(P, column);
+    if (withQ) {
+        const double q = sim::MetresWalked(sim::QTop(runY));
+        m_values[Q][std::size_t(column)] = q;
+        m_values[Gap][std::size_t(column)] = p - q;
+        show(Q, column);
+        show(Gap, column);
+    }
+    showFormulas();
+}
+
+void ValuesTable::clear() {
+    bool any = false;
+    for (auto& row : m_values)
+        for (auto& v : row)
+            if (v) {
+                v.reset();
+                any = true;
+            }
+    if (!any)
+        return;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c)
+            show(Row(r), c);
+    showFormulas();
+}
+
+QString ValuesTable::cell(Row row, int column) const {
+    const auto& v = m_values[row][std::size_t(column)];
+    return v ? toQt(sim::TableText(*v)) : QString();
+}
+
+QStringList ValuesTable::formulas() const {
+    const auto filled = [this](Row r) {
+        return std::any_of(m_values[r].begin(), m_values[r].end(),
+                           [](const auto& v) { return v.has_value(); });
+    };
+    QStringList out;
+    if (filled(P))
+        out << QStringLiteral("Ｐさん　ｙ＝８０×ｘ");
+    if (filled(Q))
+        out << QStringLiteral("Ｑさん　ｙ＝６０×ｘ");
+    return out;
+}
+
+QString ValuesTable::text() const {
+    QStringList lines;
+    QStringList times{QString::fromUtf8(kTimeName)};
+    for (int c = 0; c < kColumns; ++c)
+        times << toQt(sim::TableTime(c));
+    lines << times.join(QLatin1Char('\t'));
+    for (int r = 0; r < kRows; ++r) {
+        QStringList cells{QString::fromUtf8(kRowNames[r])};
+        for (int c = 0; c < kColumns; ++c)
+            cells << cell(Row(r), c);
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QWidget* ValuesTable::window() const {
+    return m_window;
+}
+
+void ValuesTable::toggle() {
+    if (m_window && m_window->isVisible()) {
+        const bool wasActive = m_window->isActiveWindow();
+        m_window->close();
+        if (wasActive) // the keys go on to the main window, as they came from there
+            m_form.activateWindow();
+        return;
+    }
+    if (!m_window)
+        build();
+    placeBeside();
+    // Above the main window, also in full screen, as a window of the same program; the keys stay
+    // with the main window until the table is clicked.
+    m_window->winId();
+    if (QWindow* own = m_window->windowHandle(); own && m_form.windowHandle())
+        own->setTransientParent(m_form.windowHandle());
+    m_window->show();
+}
+
+void ValuesTable::copy() {
+    auto* data = new QMimeData;
+    data->setText(text());
+    QImage picture = m_window->grab().toImage();
+    picture.setDevicePixelRatio(1);
+    data->setImageData(picture);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+// The window in the main window's face and colours: the header's green, P's yellow and Q's cyan.
+void ValuesTable::build() {
+    // A tool window: kept above the main window, also in full screen (a plain window is not
+    // transient for it on X11).
+    m_window = new QWidget(nullptr, Qt::Tool);
+    QWidget* w = m_window;
+    w->setWindowTitle(QStringLiteral("表"));
+    w->setWindowIcon(m_form.windowIcon());
+    w->setAttribute(Qt::WA_QuitOnClose, false);
+    w->setAttribute(Qt::WA_ShowWithoutActivating);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, platform::vbColor(Form1::kHeader));
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+
+    m_grid = new QTableWidget(kRows, kColumns, w);
+    QTableWidget* g = m_grid;
+    g->setAccessibleName(QStringLiteral("表"));
+    g->setFont(platform::layoutFont(14.25));
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionMode(QAbstractItemView::NoSelection);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setCornerButtonEnabled(false);
+    g->setGridStyle(Qt::SolidLine);
+    g->setItemDelegate(new PlainCells(g));
+    QPalette gp = g->palette();
+    gp.setColor(QPalette::Base, platform::vbColor(0x00FFFFFF));
+    gp.setColor(QPalette::Text, platform::vbColor(0x00000000));
+    gp.setColor(QPalette::Button, platform::vbColor(Form1::kHeader));
+    gp.setColor(QPalette::Window, platform::vbColor(Form1::kHeader));
+    g->setPalette(gp);
+    QHeaderView* top = g->horizontalHeader();
+    QHeaderView* side = g->verticalHeader();
+    top->setFont(platform::layoutFont(14.25, true));
+    side->setFont(platform::layoutFont(14.25, true));
+    top->setSectionResizeMode(QHeaderView::Fixed);
+    side->setSectionResizeMode(QHeaderView::Fixed);
+    top->setDefaultSectionSize(kCellWidth);
+    side->setDefaultSectionSize(kCellHeight);
+    top->setFixedHeight(kCellHeight);
+    side->setFixedWidth(kHeaderWidth);
+    top->setHighlightSections(false);
+    side->setHighlightSections(false);
+    for (int c = 0; c < kColumns; ++c) {
+        auto* item = new QTableWidgetItem(toQt(sim::TableTime(c)));
+        item->setForeground(platform::vbColor(Form1::kDarkGreen));
+        g->setHorizontalHeaderItem(c, item);
+    }
+    const std::uint32_t rowBack[kRows] = {0x0000FFFF, 0x00FFFF00, Form1::kHeader};
+    const std::uint32_t rowFore[kRows] = {0x00000000, 0x00000000, 0x000000FF};
+    for (int r = 0; r < kRows; ++r) {
+        auto* item = new QTableWidgetItem(QString::fromUtf8(kRowNames[r]));
+        item->setBackground(platform::vbColor(rowBack[r]));
+        item->setForeground(platform::vbColor(rowFore[r]));
+        g->setVerticalHeaderItem(r, item);
+        for (int c = 0; c < kColumns; ++c) {
+            auto* cellItem = new QTableWidgetItem;
+            cellItem->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            cellItem->setForeground(platform::vbColor(rowFore[r]));
+            g->setItem(r, c, cellItem);
+        }
+    }
+    const int frame = g->frameWidth();
+    g->setFixedSize(kHeaderWidth + kColumns * kCellWidth + 2 * frame, (kRows + 1) * kCellHeight + 2 * frame);
+    // The corner names the header row: the times are minutes.
+    auto* corner = new QLabel(QString::fromUtf8(kTimeName), g);
+    corner->setFont(platform::layoutFont(14.25, true));
+    corner->setAlignment(Qt::AlignCenter);
+    corner->setAutoFillBackground(true);
+    corner->setPalette(gp);
+    corner->setForegroundRole(QPalette::Text);
+    QPalette cp = corner->palette();
+    cp.setColor(QPalette::WindowText, platform::vbColor(Form1::kDarkGreen));
+    corner->setPalette(cp);
+    corner->setGeometry(frame, frame, kHeaderWidth - 1, kCellHeight - 1);
+
+    m_formulaP = new QLabel(w);
+    m_formulaQ = new QLabel(w);
+    for (QLabel* l : {m_formulaP, m_formulaQ})
+        l->setFont(platform::layoutFont(18));
+    auto* layout = new QVBoxLayout(w);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->setSpacing(4);
+    layout->addWidget(g);
+    layout->addWidget(m_formulaP);
+    layout->addWidget(m_formulaQ);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // In the table's window: T closes it, Ctrl+C copies the table; the hold keys hold the run there too.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_T), w);
+    close->setAutoRepeat(false);
+    connect(close, &QShortcut::activated, this, &ValuesTable::toggle);
+    auto* copyKey = new QShortcut(w);
+    copyKey->setKeys(QKeySequence::keyBindings(QKeySequence::Copy));
+    connect(copyKey, &QShortcut::activated, this, &ValuesTable::copy);
+    m_form.bindHoldKeys(w);
+    // The presenter remote's "next" goes on working while the table has the keys.
+    auto* next = new QShortcut(QKeySequence(Qt::Key_PageDown), w);
+    next->setAutoRepeat(false);
+    connect(next, &QShortcut::activated, this, [this] {
+        if (m_form.Command6.Enabled)
+            m_form.Command6.button()->click();
+    });
+
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c)
+            show(Row(r), c);
+    showFormulas();
+    w->adjustSize();
+    m_drawnRatio = w->devicePixelRatioF();
+}
+
+void ValuesTable::show(Row row, int column) {
+    if (!m_grid)
+        return;
+    QTableWidgetItem* item = m_grid->item(row, column);
+    const QString t = cell(row, column);
+    if (item->text() != t)
+        item->setText(t);
+}
+
+void ValuesTable::showFormulas() {
+    if (!m_window)
+        return;
+    const QStringList f = formulas();
+    const bool p = f.contains(QStringLiteral("Ｐさん　ｙ＝８０×ｘ"));
+    const bool q = f.contains(QStringLiteral("Ｑさん　ｙ＝６０×ｘ"));
+    // The lines keep their place while empty, so the window does not change its size.
+    m_formulaP->setText(p ? QStringLiteral("Ｐさん　ｙ＝８０×ｘ") : QStringLiteral(" "));
+    m_formulaQ->setText(q ? QStringLiteral("Ｑさん　ｙ＝６０×ｘ") : QStringLiteral(" "));
+}
+
+// Right of the main window if there is room on its screen, else left of it, below, above; failing
+// all (full screen), in the screen's bottom right corner, clear of the switches at the top.
+void ValuesTable::placeBeside() {
+    QWidget* w = m_window;
+    const QRect main = m_form.frameGeometry();
+    const QScreen* screen = m_form.screen();
+    const QRect room = screen ? screen->availableGeometry() : main;
+    // Before it was ever shown the window has no frame yet; the main window's frame is a fair guess.
+    const QSize margins = m_form.frameGeometry().size() - m_form.size();
+    const QSize size = w->isVisible() ? w->frameGeometry().size() : w->sizeHint() + margins;
+    const QPoint candidates[] = {
+        {main.right() + 1, main.top()},
+        {main.left() - size.width(), main.top()},
+        {main.left(), main.bottom() + 1},
+        {main.left(), main.top() - size.height()},
+    };
+    QPoint at(room.right() + 1 - size.width(), room.bottom() + 1 - size.height());
+    for (const QPoint& c : candidates)
+        if (room.contains(QRect(c, size))) {
+            at = c;
+            break;
+        }
+    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+    at.setX(std::max(at.x(), room.left()));
+    w->move(at);
+}
+
+// The zoom and full screen change the screen's scale, the table's too; keep it beside the window and,
+// once the main window has settled, draw it anew at the new scale.
+void ValuesTable::followScale() {
+    if (!m_window || !m_window->isVisible())
+        return;
+    placeBeside();
+    if (m_window->devicePixelRatioF() != m_drawnRatio && !m_redrawPending) {
+        m_redrawPending = true;
+        QTimer::singleShot(0, this, &ValuesTable::redrawAtScale);
+    }
+}
+
+void ValuesTable::redrawAtScale() {
+    m_redrawPending = false;
+    if (!m_window || !m_window->isVisible())
+        return;
+    m_drawnRatio = m_window->devicePixelRatioF();
+    // The backing store is made anew, at the new ratio, only when the size changes: step aside by a
+    // pixel and back, as the main window does.
+    const QSize size = m_window->size();
+    m_window->setFixedSize(size + QSize(1, 1));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_window->setFixedSize(size);
+    m_window->update();
+    placeBeside();
+}
+
+bool ValuesTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_form && (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+                               event->type() == QEvent::WindowStateChange))
+        followScale();
+    return false;
+}

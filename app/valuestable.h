@@ -1,0 +1,62 @@
+#pragma once
+// The table of values (表) beside the main window: times along the top, P's and Q's distances and
+// the gap below them. A column fills in as a run shows its time, every number from the walk; a
+// reset empties it. The key T opens and closes its window.
+#include <QObject>
+#include <QPointer>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "tablecolumns.h"
+
+class Form1;
+class QLabel;
+class QTableWidget;
+class QWidget;
+
+class ValuesTable : public QObject {
+    Q_OBJECT
+public:
+    enum Row { P, Q, Gap };
+    static constexpr int kRows = 3;
+    static constexpr int kColumns = int(sim::kTableTenths.size());
+
+    explicit ValuesTable(Form1& form);
+    ~ValuesTable() override;
+
+    // Every frame of a run, after its writes: the column of its time, if any, takes the walk's values.
+    void frameShown(std::int16_t runY, bool phaseTwo, bool withQ);
+    void clear();
+
+    // A cell as the table writes it, empty while not filled; the formulas shown under the grid.
+    QString cell(Row row, int column) const;
+    QStringList formulas() const;
+    // The table as tab-separated lines, for a spreadsheet: the times, then the three rows.
+    QString text() const;
+
+    void toggle();           // T: open beside the main window, or close
+    void copy();             // Ctrl+C in the table's window: the text and the picture
+    QWidget* window() const; // null until first opened
+    QTableWidget* grid() const { return m_grid; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void show(Row row, int column);
+    void showFormulas();
+    void placeBeside();
+    void followScale();
+    void redrawAtScale();
+
+    Form1& m_form;
+    std::array<std::array<std::optional<double>, kColumns>, kRows> m_values{};
+    QPointer<QWidget> m_window;
+    QTableWidget* m_grid = nullptr;
+    QLabel* m_formulaP = nullptr;
+    QLabel* m_formulaQ = nullptr;
+    qreal m_drawnRatio = 0;
+    bool m_redrawPending = false;
+};

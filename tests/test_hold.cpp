@@ -1,0 +1,237 @@
+// The hold: Pause, "." or "B" holds each of the four runs at the frame on screen; "次", the key again,
+// a reset or a nested run ends it as at a stop, and no frame is lost. A stop, and typing in a text
+// field, are left alone.
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "fonts.h"
+#include "support.h"
+
+namespace {
+
+platform::CommandButton& runButton(Form1& f, int n) {
+    switch (n) {
+    case 1:
+        return f.Command1;
+    case 2:
+        return f.Command2;
+    case 4:
+        return f.Command4;
+    default:
+        return f.Command5;
+    }
+}
+
+// The time text of n tenths of a minute.
+QString minutes(int n) {
+    if (n >= 1 && n <= 9)
+        return QStringLiteral("0.%1").arg(n);
+    return QStringLiteral(" %1.%2").arg(n / 10).arg(n % 10);
+}
+
+// Records every time text written and every stop, pressing "次" at each stop of a manual run.
+struct Recorder : Harness {
+    QStringList frames;
+    QStringList stops;
+    QString lastText;
+    int same = 0;
+    std::function<void(Form1&)> each;
+    Recorder() {
+        QObject::connect(form->Text1.edit(), &QLineEdit::textChanged, form->Text1.edit(),
+                         [this](const QString& t) { frames << t; });
+        onPump = [this](Form1& f) {
+            const QString t = f.Text1.Text;
+            same = t == lastText ? same + 1 : 0;
+            lastText = t;
+            if (each)
+                each(f);
+            if (same == 6 && f.Command6.Enabled && !f.held()) {
+                stops << t;
+                click(f.Command6);
+            }
+        };
+    }
+};
+
+struct Plain {
+    QStringList frames, stops;
+};
+Plain plainRun(int button) {
+    Recorder r;
+    Harness::click(runButton(*r.form, button));
+    return {r.frames, r.stops};
+}
+
+void press(Form1& f, Qt::Key k) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &f;
+    QTest::keyClick(target, k);
+}
+
+} // namespace
+
+class Hold : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { platform::registerFontSubstitutes(); }
+
+    // Held at a frame of each run, in both phases of the runs with Q, and let go in each way.
+    void holdAndGoOn_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("at"); // tenths
+        QTest::addColumn<int>("holdKey");
+        QTest::addColumn<QString>("end");
+        const struct {
+            int button;
+            const char* name;
+        } runs[] = {{1, "RunPAuto"}, {2, "RunPQAuto"}, {4, "RunPManual"}, {5, "RunPQManual"}};
+        const struct {
+            int key;
+            const char* end;
+        } ends[] = {{Qt::Key_Pause, "next"}, {Qt::Key_Pause, "Pause"},  {Qt::Key_Period, "."},
+                    {Qt::Key_B, "B"},        {Qt::Key_Period, "reset"}, {Qt::Key_B, "nested"}};
+        for (const auto& run : runs)
+            for (int at : {123, 475})
+                for (const auto& e : ends)
+                    if (at < 400 || run.button == 2 || run.button == 5)
+                        QTest::addRow("%s at %d, %s", run.name, at, e.end)
+                            << run.button << at << e.key << e.end;
+    }
+    void holdAndGoOn() {
+        QFETCH(int, button);
+        QFETCH(int, at);
+        QFETCH(int, holdKey);
+        QFETCH(QString, end);
+        const Plain plain = plainRun(button);
+        const bool manual = button == 4 || button == 5;
+
+        Recorder r;
+        Form1& f = *r.form;
+        f.gamen.client()->setFocus();
+        int heldPumps = 0;
+        bool asked = false, ended = false, checkedAfter = false, nextDuring = false;
+        std::int16_t pressedBefore = -1;
+        r.each = [&](Form1& g) {
+            if (!asked && g.Text1.Text == minutes(at)) {
+                asked = true;
+                pressedBefore = g.nextPressed;
+                press(g, Qt::Key(holdKey));
+                return;
+            }
+            if (ended && !checkedAfter) {
+                // The first pump after the hold: the run goes on.
+                checkedAfter = true;
+                QVERIFY(!g.held());
+                if (end != "nested")
+                    QCOMPARE(g.nextPressed, pressedBefore); // what ended the hold is taken by it
+            }
+            if (!asked || ended)
+                return;
+            QVERIFY(g.held());
+            QCOMPARE(g.Text1.Text(), minutes(at)); // the frame stays on screen
+            nextDuring = nextDuring || g.Command6.Enabled;
+            if (++heldPumps < 20)
+                return;
+            ended = true;
+            if (end == "next")
+                Harness::click(g.Command6);
+            else if (end == "reset")
+                Harness::click(g.Command3);
+            else if (end == "nested")
+                Harness::click(g.Command1);
+            else
+                press(g, Qt::Key(holdKey));
+        };
+        Harness::click(runButton(f, button));
+        QVERIFY(asked && ended && checkedAfter);
+        QVERIFY(nextDuring); // "次" can end the hold
+        QVERIFY(!f.held());
+        QVERIFY(!f.Command6.Enabled);
+
+        const int i = int(plain.frames.indexOf(minutes(at)));
+        QVERIFY(i >= 0);
+        QStringList want = plain.frames;
+        QStringList wantStops = plain.stops;
+        if (end == "reset") {
+            want.insert(i + 1, QStringLiteral("0.0")); // the reset, then the run goes on
+        } else if (end == "nested") {
+            // The automatic P run plays whole; the held run then goes on as after a run in its wait.
+            QStringList inner{QStringLiteral("0.0")};
+            for (int n = 0; n <= 400; ++n)
+                inner << minutes(n);
+            QStringList rest;
+            // Phase two from 40.0 (the text the inner run left, so no change is seen) or from 40.2.
+            if (button == 2 || button == 5) {
+                for (int n = at < 400 ? 401 : 402; n <= 533; ++n)
+                    rest << minutes(n);
+            }
+            want = plain.frames.mid(0, i + 1) + inner + rest;
+            // Of the stops, those before the hold, then phase two's as the run passes them again.
+            wantStops.clear();
+            for (const QString& s : plain.stops)
+                if (sim::TextToNumber(s.toStdString()) * 10 < at)
+                    wantStops << s;
+            if (button == 5)
+                wantStops << QStringList{minutes(400), minutes(450), minutes(500)}.mid(at < 400 ? 0 : 1);
+            if (button == 4)
+                QCOMPARE(f.runY, std::int16_t(198));
+        }
+        QCOMPARE(r.frames, want);
+        if (manual)
+            QCOMPARE(r.stops, wantStops);
+    }
+
+    // While held the switches work: the time line comes to the frame on screen.
+    void switchesWhileHeld() {
+        Recorder r;
+        Form1& f = *r.form;
+        f.gamen.client()->setFocus();
+        int phase = 0;
+        r.each = [&](Form1& g) {
+            if (phase == 0 && g.Text1.Text == minutes(123)) {
+                press(g, Qt::Key_Pause);
+                phase = 1;
+            } else if (phase == 1 && g.held()) {
+                Harness::toggle(g.Check3);
+                QCOMPARE(g.Line6.X1, 193.0f);
+                QCOMPARE(g.Line6.X2, 193.0f);
+                press(g, Qt::Key_Pause);
+                phase = 2;
+            }
+        };
+        Harness::click(f.Command2);
+        QCOMPARE(phase, 2);
+        QCOMPARE(f.Line6.X1, 603.0f); // and the run moved it on
+    }
+
+    // At a stop the key does nothing, and typing "." or "B" into a text field is typing.
+    void stopAndTextFieldsLeftAlone() {
+        const Plain plain = plainRun(5);
+        Recorder r;
+        Form1& f = *r.form;
+        f.gamen.client()->setFocus();
+        bool atStop = false, typed = false;
+        r.each = [&](Form1& g) {
+            if (!atStop && r.same == 5 && g.Text1.Text == minutes(50)) {
+                atStop = true;
+                press(g, Qt::Key_Pause);
+                QVERIFY(!g.held());
+            }
+            if (!typed && g.Text1.Text == minutes(123)) {
+                typed = true;
+                QLineEdit* delay = g.Combo1.combo()->lineEdit();
+                delay->setFocus();
+                delay->selectAll();
+                QTest::keyClicks(delay, QStringLiteral("20.b"));
+                QVERIFY(!g.held());
+                QCOMPARE(g.Combo1.Text(), QStringLiteral("20.b"));
+            }
+        };
+        Harness::click(f.Command5);
+        QVERIFY(atStop && typed);
+        QCOMPARE(r.frames, plain.frames);
+        QCOMPARE(r.stops, plain.stops);
+    }
+};
+
+QTEST_MAIN(Hold)
+#include "test_hold.moc"

@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // Qt sets its high-DPI scale once at start-up; changing it later needs its private API, which
 // may change with any release. Private API, all of it in this file: QHighDpiScaling (factor,
@@ -31,6 +33,23 @@ qreal platformRatio(const QWidget* window) {
     return s && s->handle() ? s->handle()->devicePixelRatio() : 1;
 }
 
+// The screen's own part of Qt's scale.
+void setScreenFactor(QScreen* screen, qreal factor) {
+    // Qt reads screen factors only once one other than 1 was set.
+    QHighDpiScaling::setScreenFactor(screen, qFuzzyCompare(factor, qreal(1)) ? 2 : factor);
+    QHighDpiScaling::setScreenFactor(screen, factor);
+    // Qt keeps the factor by the screen's name, and puts QT_SCREEN_SCALE_FACTORS's back there at
+    // every change of DPI; the one on the screen object, which Qt reads first, stays.
+    screen->setProperty("_q_scaleFactor", factor);
+    // The screen's logical geometry and DPI follow the new factor only once Qt hears of a change.
+    QPlatformScreen* native = screen->handle();
+    QWindowSystemInterface::handleScreenGeometryChange(screen, native->geometry(),
+                                                       native->availableGeometry());
+    const QDpi dpi = native->logicalDpi();
+    QWindowSystemInterface::handleScreenLogicalDotsPerInchChange(screen, dpi.first, dpi.second);
+    QWindowSystemInterface::flushWindowSystemEvents();
+}
+
 } // namespace
 
 WindowScale::WindowScale(Container* window, QSize design)
@@ -42,11 +61,13 @@ WindowScale::WindowScale(Container* window, QSize design)
         m_globalFactor = 1;
     m_startScreenFactor = m_startFactor / m_globalFactor;
     window->installEventFilter(this);
+    m_noAnswer.setSingleShot(true);
+    m_noAnswer.callOnTimeout(this, [this] { unanswered(); });
 }
 
 WindowScale::~WindowScale() {
-    if (m_changed)
-        QHighDpiScaling::setScreenFactor(m_changed, m_startScreenFactor);
+    if (m_changed && m_changed->handle())
+        setScreenFactor(m_changed, m_startScreenFactor);
 }
 
 qreal WindowScale::scale() const {
@@ -58,22 +79,9 @@ void WindowScale::applyFactor(qreal factor) {
     QScreen* screen = m_window->screen();
     if (!screen || !screen->handle())
         return;
-    QPlatformScreen* native = screen->handle();
     m_changed = screen;
-    const qreal screenFactor = factor / m_globalFactor;
-    QHighDpiScaling::setScreenFactor(screen, screenFactor);
-    if (std::abs(QHighDpiScaling::factor(screen) - factor) > 1e-9) {
-        // Qt overlooks a screen factor of 1 until another was set, and keeps the one from the DPI.
-        QHighDpiScaling::setScreenFactor(screen, 2);
-        QHighDpiScaling::setScreenFactor(screen, screenFactor);
-    }
-    // The screen's logical geometry and DPI follow the new factor only once Qt hears of a change.
-    QWindowSystemInterface::handleScreenGeometryChange(screen, native->geometry(),
-                                                       native->availableGeometry());
-    const QDpi dpi = native->logicalDpi();
-    QWindowSystemInterface::handleScreenLogicalDotsPerInchChange(screen, dpi.first, dpi.second);
-    QWindowSystemInterface::flushWindowSystemEvents();
-    if (!m_fullScreen) {
+    setScreenFactor(screen, factor / m_globalFactor);
+    if (!m_fullScreen && QGuiApplication::platformName() == QLatin1String("xcb")) {
         // Under a scale Qt asks the window manager for sizes in steps of a program pixel, rounded to
         // device pixels, counted from a base it rounds as well: at 2.5 a window of 2560 would come
         // back from full screen as 2559. Counted from the window's own size, every step lands on it.
@@ -130,7 +138,13 @@ bool WindowScale::fits(qreal zoom) const {
 }
 
 void WindowScale::setZoom(qreal zoom) {
-    if (zoom == m_zoom || m_fullScreen)
+    if (m_wanted || m_fullScreen)
+        return;
+    if (m_pending) {
+        m_zoomLater = zoom; // once the window is back from full screen
+        return;
+    }
+    if (zoom == m_zoom)
         return;
     QWindow* handle = m_window->windowHandle();
     if (m_zoom == 1 && handle) {
@@ -162,32 +176,92 @@ void WindowScale::keepOnScreen() {
         m_window->move(to);
 }
 
+bool WindowScale::canFill() const {
+    const QScreen* screen = m_window->screen();
+    if (!screen || !screen->handle())
+        return false;
+    const QSizeF device = QSizeF(screen->handle()->geometry().size()) * platformRatio(m_window);
+    return device.width() >= m_design.width() && device.height() >= m_design.height();
+}
+
 void WindowScale::setFullScreen(bool on) {
-    if (on == m_fullScreen)
+    // Qt draws nothing right below a ratio of 1 (its painter takes every ratio below 1 for 1), so a
+    // screen smaller than the picture keeps the window as it is rather than show it cut or scrambled.
+    if (on && !m_wanted && !canFill())
         return;
-    m_fullScreen = on;
+    if (on == m_wanted)
+        return;
+    m_wanted = on;
+    if (onFullScreenChanged)
+        onFullScreenChanged(m_wanted);
+    // Keys pressed faster than the window system answers: one request at a time, the last wish
+    // once the answer is in.
+    if (!m_pending)
+        request();
+}
+
+void WindowScale::request() {
+    watchWindow();
+    if (m_wanted == m_fullScreen) {
+        if (!m_fullScreen && m_zoomLater > 0)
+            setZoom(std::exchange(m_zoomLater, 0));
+        return;
+    }
+    m_fullScreen = m_wanted;
+    m_pending = true;
     // The scale changes first and the window system then sets the size: the window is never
     // resized by the program while it is full screen, which Wayland would refuse.
-    applyFactor(on ? fullScreenFactor() : m_startFactor * m_zoom);
+    applyFactor(m_fullScreen ? fullScreenFactor() : m_startFactor * m_zoom);
     m_requesting = true;
-    if (on)
+    if (m_fullScreen)
         m_window->showFullScreen();
     else
         m_window->showNormal();
     m_requesting = false;
     placePicture();
-    if (onFullScreenChanged)
-        onFullScreenChanged(m_fullScreen);
+    // A window manager that lets a request pass unanswered does not hold up the next one.
+    m_noAnswer.start(1000);
 }
 
-// The window system changed the state on its own (a key of its own, or the answer to an earlier
-// request that keys pressed faster than it answers have overtaken): its word counts.
+// The window system reports the window's state: the answer to a request, or a change of its own.
+void WindowScale::reported(bool fullScreen) {
+    if (m_pending && fullScreen != m_fullScreen)
+        return; // the state before the request, reported late
+    if (m_pending) {
+        m_pending = false;
+        m_noAnswer.stop();
+        request();
+        return;
+    }
+    if (fullScreen != m_fullScreen)
+        adopt(fullScreen);
+}
+
+void WindowScale::unanswered() {
+    m_pending = false;
+    const QWindow* w = m_window->windowHandle();
+    const bool full = w && (w->windowStates() & Qt::WindowFullScreen);
+    if (full != m_fullScreen)
+        adopt(full);
+    request();
+}
+
+// The window system changed the state on its own, by a key of its own: its word counts.
 void WindowScale::adopt(bool fullScreen) {
     m_fullScreen = fullScreen;
+    m_wanted = fullScreen;
     applyFactor(fullScreen ? fullScreenFactor() : m_startFactor * m_zoom);
     placePicture();
     if (onFullScreenChanged)
-        onFullScreenChanged(m_fullScreen);
+        onFullScreenChanged(m_wanted);
+}
+
+void WindowScale::watchWindow() {
+    QWindow* w = m_window->windowHandle();
+    if (w && w != m_watched) {
+        w->installEventFilter(this);
+        m_watched = w;
+    }
 }
 
 void WindowScale::placePicture() {
@@ -220,15 +294,18 @@ void WindowScale::placePicture() {
 }
 
 bool WindowScale::eventFilter(QObject* watched, QEvent* event) {
+    // The window's own state change events are the platform's reports; the widget's also come
+    // from the program's requests.
+    if (watched == m_watched && event->type() == QEvent::WindowStateChange) {
+        reported(m_watched->windowStates() & Qt::WindowFullScreen);
+        return false;
+    }
     if (watched != m_window)
         return false;
+    if (event->type() == QEvent::Show)
+        watchWindow();
     if (event->type() == QEvent::Resize)
         placePicture();
-    if (event->type() == QEvent::WindowStateChange && !m_requesting) {
-        const bool full = m_window->windowState() & Qt::WindowFullScreen;
-        if (full != m_fullScreen)
-            adopt(full);
-    }
     return false;
 }
 

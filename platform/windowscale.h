@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSize>
+#include <QTimer>
+#include <QWindow>
 #include <functional>
 
 namespace platform {
@@ -25,8 +27,11 @@ public:
     void setZoom(qreal zoom);
     // Whether the normal window at `zoom`, with its frame, fits the screen's available area.
     bool fits(qreal zoom) const;
-    bool fullScreen() const { return m_fullScreen; }
+    // Full screen as asked for last; the window follows once the window system has answered.
+    bool fullScreen() const { return m_wanted; }
+    // Not on a screen smaller than the picture: Qt cannot draw below a ratio of 1.
     void setFullScreen(bool on);
+    bool canFill() const;
     // Device pixels per program pixel now.
     qreal scale() const;
     // Where the picture lies in the window, in program pixels: off the corner only in full screen.
@@ -41,7 +46,11 @@ private:
     void applyFactor(qreal factor);
     void renewBackingStore();
     qreal fullScreenFactor() const;
+    void request();
+    void reported(bool fullScreen);
+    void unanswered();
     void adopt(bool fullScreen);
+    void watchWindow();
     void keepOnScreen();
     void placePicture();
 
@@ -51,8 +60,13 @@ private:
     qreal m_globalFactor = 1; // the part of it that QT_SCALE_FACTOR set
     qreal m_startScreenFactor = 1;
     qreal m_zoom = 1;
-    bool m_fullScreen = false;
-    bool m_requesting = false;   // a state change of our own is on its way to the window
+    bool m_fullScreen = false; // as shown: the scale and the picture's place follow it
+    bool m_wanted = false;
+    bool m_pending = false; // a request awaits the window system's answer
+    qreal m_zoomLater = 0;  // a zoom asked for while it did
+    bool m_requesting = false;
+    QTimer m_noAnswer;
+    QPointer<QWindow> m_watched;
     QPointer<QScreen> m_changed; // the screen whose scale was changed
     QPoint m_home;               // where the window was at zoom 1
     bool m_homeKnown = false;

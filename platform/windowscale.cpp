@@ -81,6 +81,11 @@ void WindowScale::applyFactor(qreal factor) {
         return;
     m_changed = screen;
     setScreenFactor(screen, factor / m_globalFactor);
+    // Should this Qt answer for the global factor otherwise, the screen's own part tells it.
+    if (const qreal got = QHighDpiScaling::factor(screen); std::abs(got - factor) > 1e-9 && got > 0) {
+        m_globalFactor *= got / factor;
+        setScreenFactor(screen, factor / m_globalFactor);
+    }
     if (!m_fullScreen && QGuiApplication::platformName() == QLatin1String("xcb")) {
         // Under a scale Qt asks the window manager for sizes in steps of a program pixel, rounded to
         // device pixels, counted from a base it rounds as well: at 2.5 a window of 2560 would come

@@ -17,7 +17,6 @@ for tool in openbox Xvfb xrdb; do
 done
 
 back=192,255,192 # the window's back
-green=0,128,0    # the title's back
 
 XPID="" WMPID=""
 stop_screen() {

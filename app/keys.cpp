@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QShortcut>
 #include <algorithm>
@@ -34,6 +35,8 @@ WindowKeys::WindowKeys(Form1& form) : QObject(&form), m_form(form), m_scale(&for
     bind(keys(QKeySequence::FullScreen, {QKeySequence(Qt::Key_F11)}), &WindowKeys::toggleFullScreen);
     m_escape = bind({QKeySequence(Qt::Key_Escape)}, &WindowKeys::leaveFullScreen);
     m_escape->setEnabled(false);
+    // Esc works while full screen, whoever started it: a key, or the window manager.
+    m_scale.onFullScreenChanged = [this](bool on) { m_escape->setEnabled(on); };
     // Ctrl+; is Ctrl++ without the shift on a Japanese keyboard, Ctrl+= on an American one.
     bind(keys(QKeySequence::ZoomIn,
               {QKeySequence(Qt::CTRL | Qt::Key_Semicolon), QKeySequence(Qt::CTRL | Qt::Key_Equal)}),
@@ -49,23 +52,26 @@ WindowKeys::WindowKeys(Form1& form) : QObject(&form), m_form(form), m_scale(&for
 }
 
 QLineEdit* WindowKeys::focusedField() const {
-    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QWidget* focus = QApplication::focusWidget();
+    auto* edit = qobject_cast<QLineEdit*>(focus);
+    // An editable combo box takes the focus itself and hands the keys to its line edit.
+    if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->isEditable())
+        edit = combo->lineEdit();
     return edit && edit->window() == &m_form ? edit : nullptr;
 }
 
 void WindowKeys::toggleFullScreen() {
     m_scale.setFullScreen(!m_scale.fullScreen());
-    m_escape->setEnabled(m_scale.fullScreen());
 }
 
 void WindowKeys::leaveFullScreen() {
     m_scale.setFullScreen(false);
-    m_escape->setEnabled(false);
 }
 
 void WindowKeys::zoomIn() {
+    // A step that would not fit on the screen is not taken: the window stops at the largest that does.
     const auto next = std::upper_bound(std::begin(kZoomSteps), std::end(kZoomSteps), m_scale.zoom());
-    if (next != std::end(kZoomSteps))
+    if (next != std::end(kZoomSteps) && m_scale.fits(*next))
         m_scale.setZoom(*next);
 }
 

@@ -2,18 +2,23 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // Qt sets its high-DPI scale once at start-up; changing it later needs its private API, which
-// may change with any release, so CMake turns it on only for the Qt releases this was tested on
-// (PW_QT_PRIVATE_VERSIONS). Without it the window keeps its start-up scale.
+// may change with any release. Private API, all of it in this file: QHighDpiScaling (factor,
+// setScreenFactor), and from the platform layer QPlatformScreen, QPlatformWindow and
+// QWindowSystemInterface. CMake turns it on only for the Qt releases this was tested on
+// (PW_QT_PRIVATE_VERSIONS); without it the window keeps its start-up scale.
 #if PW_SCALE_PRIVATE
 #include <QtGui/private/qhighdpiscaling_p.h>
 #include <qpa/qplatformscreen.h>
+#include <qpa/qplatformwindow.h>
 #include <qpa/qwindowsysteminterface.h>
 #endif
 
@@ -21,18 +26,56 @@
 
 namespace platform {
 
+#if PW_SCALE_PRIVATE
+namespace {
+
+// The ratio the platform itself puts under Qt's scale: a Wayland output's scale; 1 under X11.
+qreal platformRatio(const QWidget* window) {
+    if (const QWindow* w = window->windowHandle(); w && w->handle())
+        return w->handle()->devicePixelRatio();
+    const QScreen* s = window->screen();
+    return s && s->handle() ? s->handle()->devicePixelRatio() : 1;
+}
+
+// The screen's own part of Qt's scale.
+void setScreenFactor(QScreen* screen, qreal factor) {
+    // Qt reads screen factors only once one other than 1 was set.
+    QHighDpiScaling::setScreenFactor(screen, qFuzzyCompare(factor, qreal(1)) ? 2 : factor);
+    QHighDpiScaling::setScreenFactor(screen, factor);
+    // Qt keeps the factor by the screen's name, and puts QT_SCREEN_SCALE_FACTORS's back there at
+    // every change of DPI; the one on the screen object, which Qt reads first, stays.
+    screen->setProperty("_q_scaleFactor", factor);
+    // The screen's logical geometry and DPI follow the new factor only once Qt hears of a change.
+    QPlatformScreen* native = screen->handle();
+    QWindowSystemInterface::handleScreenGeometryChange(screen, native->geometry(),
+                                                       native->availableGeometry());
+    const QDpi dpi = native->logicalDpi();
+    QWindowSystemInterface::handleScreenLogicalDotsPerInchChange(screen, dpi.first, dpi.second);
+    QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+} // namespace
+#endif
+
 WindowScale::WindowScale(Container* window, QSize design)
     : QObject(window), m_window(window), m_design(design) {
 #if PW_SCALE_PRIVATE
     m_startFactor = QHighDpiScaling::factor(window->screen());
+    // Without a screen Qt answers with its global factor alone, the one QT_SCALE_FACTOR sets.
+    m_globalFactor = QHighDpiScaling::factor(static_cast<const QPlatformScreen*>(nullptr));
+    if (m_globalFactor <= 0)
+        m_globalFactor = 1;
+    m_startScreenFactor = m_startFactor / m_globalFactor;
 #endif
     window->installEventFilter(this);
+    m_noAnswer.setSingleShot(true);
+    m_noAnswer.callOnTimeout(this, [this] { unanswered(); });
 }
 
 WindowScale::~WindowScale() {
 #if PW_SCALE_PRIVATE
-    if (m_changed)
-        QHighDpiScaling::setScreenFactor(m_changed, 1);
+    if (m_changed && m_changed->handle())
+        setScreenFactor(m_changed, m_startScreenFactor);
 #endif
 }
 
@@ -40,58 +83,215 @@ qreal WindowScale::scale() const {
     return m_window->devicePixelRatioF();
 }
 
-void WindowScale::applyFactor(qreal screenFactor) {
+// Qt's scale for the window's screen, the global factor included.
+void WindowScale::applyFactor(qreal factor) {
 #if !PW_SCALE_PRIVATE
-    Q_UNUSED(screenFactor);
+    Q_UNUSED(factor);
 #else
     QScreen* screen = m_window->screen();
     if (!screen || !screen->handle())
         return;
-    QPlatformScreen* native = screen->handle();
     m_changed = screen;
-    QHighDpiScaling::setScreenFactor(screen, screenFactor);
-    // The screen's logical geometry and DPI follow the new factor only once Qt hears of a change.
-    QWindowSystemInterface::handleScreenGeometryChange(screen, native->geometry(),
-                                                       native->availableGeometry());
-    const QDpi dpi = native->logicalDpi();
-    QWindowSystemInterface::handleScreenLogicalDotsPerInchChange(screen, dpi.first, dpi.second);
-    QWindowSystemInterface::flushWindowSystemEvents();
-    // The window keeps its size in program pixels, so its native size changes; the backing store is
-    // made anew, at the new ratio, only when the size does, so step aside by a pixel and back.
+    setScreenFactor(screen, factor / m_globalFactor);
+    // Should this Qt answer for the global factor otherwise, the screen's own part tells it.
+    if (const qreal got = QHighDpiScaling::factor(screen); std::abs(got - factor) > 1e-9 && got > 0) {
+        m_globalFactor *= got / factor;
+        setScreenFactor(screen, factor / m_globalFactor);
+    }
+    if (!m_fullScreen && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // Under a scale Qt asks the window manager for sizes in steps of a program pixel, rounded to
+        // device pixels, counted from a base it rounds as well: at 2.5 a window of 2560 would come
+        // back from full screen as 2559. Counted from the window's own size, every step lands on it.
+        // Set anew, so that the hints go out at the new scale; never for full screen, where the
+        // window manager would take the base for the least size.
+        m_window->setBaseSize(QSize());
+        m_window->setBaseSize(m_design);
+    }
+#endif
+}
+
+// The window keeps its size in program pixels, so its native size changes; the backing store is
+// made anew, at the new ratio, only when the size does, so step aside by a pixel and back. Never
+// in full screen: there the window system owns the size.
+void WindowScale::renewBackingStore() {
     const QSize size = m_window->size();
     m_window->resize(size + QSize(1, 1));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_window->resize(size);
     m_window->update();
+}
+
+// As large as the screen allows, in Qt's scale (the platform's own ratio comes on top).
+qreal WindowScale::fullScreenFactor() const {
+#if !PW_SCALE_PRIVATE
+    return m_startFactor;
+#else
+    const QScreen* screen = m_window->screen();
+    if (!screen || !screen->handle())
+        return m_startFactor;
+    const qreal ratio = platformRatio(m_window);
+    const QSizeF device = QSizeF(screen->handle()->geometry().size()) * ratio;
+    const qreal fit = std::min(device.width() / m_design.width(), device.height() / m_design.height());
+    // Qt gives the window the screen's size in whole program pixels, rounded to the nearest; where
+    // that falls short of the screen, the last device column or row is never painted. A scale a
+    // little smaller, at most a few thousandths, makes the whole pixels reach it.
+    const auto reaches = [](qreal side, qreal f) { return std::round(side / f) * f >= side - 0.49; };
+    for (int step = 0; step < 2000; ++step) {
+        const qreal f = fit * (1 - step * 1e-5);
+        if (reaches(device.width(), f) && reaches(device.height(), f))
+            return f / ratio;
+    }
+    return fit / ratio;
+#endif
+}
+
+bool WindowScale::fits(qreal zoom) const {
+#if !PW_SCALE_PRIVATE
+    return zoom == 1;
+#else
+    const QScreen* screen = m_window->screen();
+    if (!screen || !screen->handle())
+        return true;
+    const QSize room = screen->handle()->availableGeometry().size(); // the platform's pixels
+    const qreal factor = m_startFactor * zoom;
+    QMargins frame;
+    if (const QWindow* w = m_window->windowHandle(); w && w->handle())
+        frame = w->handle()->frameMargins();
+    const int width = int(std::ceil(m_design.width() * factor - 1e-9)) + frame.left() + frame.right();
+    const int height = int(std::ceil(m_design.height() * factor - 1e-9)) + frame.top() + frame.bottom();
+    return width <= room.width() && height <= room.height();
 #endif
 }
 
 void WindowScale::setZoom(qreal zoom) {
-    if (zoom == m_zoom || m_fullScreen)
+    if (m_wanted || m_fullScreen)
         return;
+    if (m_pending) {
+        m_zoomLater = zoom; // once the window is back from full screen
+        return;
+    }
+    if (zoom == m_zoom)
+        return;
+    QWindow* handle = m_window->windowHandle();
+    if (m_zoom == 1 && handle) {
+        // Kept and put back at the scale of zoom 1, so that it comes back to the pixel.
+        m_home = handle->position();
+        m_homeKnown = true;
+    }
     m_zoom = zoom;
-    applyFactor(zoom);
+    applyFactor(m_startFactor * zoom);
+    renewBackingStore();
     m_window->resize(m_design);
+    if (zoom == 1 && m_homeKnown && handle)
+        handle->setPosition(m_home);
+    else
+        keepOnScreen();
+}
+
+// Moves the normal window back onto the screen's available area where a zoom took it off.
+void WindowScale::keepOnScreen() {
+    const QScreen* screen = m_window->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect frame = m_window->frameGeometry();
+    QPoint to = frame.topLeft();
+    to.setX(std::max(room.left(), std::min(to.x(), room.right() + 1 - frame.width())));
+    to.setY(std::max(room.top(), std::min(to.y(), room.bottom() + 1 - frame.height())));
+    if (to != frame.topLeft())
+        m_window->move(to);
+}
+
+bool WindowScale::canFill() const {
+#if !PW_SCALE_PRIVATE
+    return true; // at the start-up scale, as far as the screen shows it
+#else
+    const QScreen* screen = m_window->screen();
+    if (!screen || !screen->handle())
+        return false;
+    const QSizeF device = QSizeF(screen->handle()->geometry().size()) * platformRatio(m_window);
+    return device.width() >= m_design.width() && device.height() >= m_design.height();
+#endif
 }
 
 void WindowScale::setFullScreen(bool on) {
-    if (on == m_fullScreen)
+    // Qt draws nothing right below a ratio of 1 (its painter takes every ratio below 1 for 1), so a
+    // screen smaller than the picture keeps the window as it is rather than show it cut or scrambled.
+    if (on && !m_wanted && !canFill())
         return;
-    m_fullScreen = on;
-    if (on) {
-#if PW_SCALE_PRIVATE
-        const QSize screen = m_window->screen()->handle()->geometry().size(); // device pixels
-        const qreal fit = std::max(0.25, std::min(qreal(screen.width()) / m_design.width(),
-                                                  qreal(screen.height()) / m_design.height()));
-        applyFactor(fit / m_startFactor);
-#endif
-        m_window->showFullScreen();
-    } else {
-        applyFactor(m_zoom);
-        m_window->showNormal();
-        m_window->resize(m_design);
+    if (on == m_wanted)
+        return;
+    m_wanted = on;
+    if (onFullScreenChanged)
+        onFullScreenChanged(m_wanted);
+    // Keys pressed faster than the window system answers: one request at a time, the last wish
+    // once the answer is in.
+    if (!m_pending)
+        request();
+}
+
+void WindowScale::request() {
+    watchWindow();
+    if (m_wanted == m_fullScreen) {
+        if (!m_fullScreen && m_zoomLater > 0)
+            setZoom(std::exchange(m_zoomLater, 0));
+        return;
     }
+    m_fullScreen = m_wanted;
+    m_pending = true;
+    // The scale changes first and the window system then sets the size: the window is never
+    // resized by the program while it is full screen, which Wayland would refuse.
+    applyFactor(m_fullScreen ? fullScreenFactor() : m_startFactor * m_zoom);
+    m_requesting = true;
+    if (m_fullScreen)
+        m_window->showFullScreen();
+    else
+        m_window->showNormal();
+    m_requesting = false;
     placePicture();
+    // A window manager that lets a request pass unanswered does not hold up the next one.
+    m_noAnswer.start(1000);
+}
+
+// The window system reports the window's state: the answer to a request, or a change of its own.
+void WindowScale::reported(bool fullScreen) {
+    if (m_pending && fullScreen != m_fullScreen)
+        return; // the state before the request, reported late
+    if (m_pending) {
+        m_pending = false;
+        m_noAnswer.stop();
+        request();
+        return;
+    }
+    if (fullScreen != m_fullScreen)
+        adopt(fullScreen);
+}
+
+void WindowScale::unanswered() {
+    m_pending = false;
+    const QWindow* w = m_window->windowHandle();
+    const bool full = w && (w->windowStates() & Qt::WindowFullScreen);
+    if (full != m_fullScreen)
+        adopt(full);
+    request();
+}
+
+// The window system changed the state on its own, by a key of its own: its word counts.
+void WindowScale::adopt(bool fullScreen) {
+    m_fullScreen = fullScreen;
+    m_wanted = fullScreen;
+    applyFactor(fullScreen ? fullScreenFactor() : m_startFactor * m_zoom);
+    placePicture();
+    if (onFullScreenChanged)
+        onFullScreenChanged(m_wanted);
+}
+
+void WindowScale::watchWindow() {
+    QWindow* w = m_window->windowHandle();
+    if (w && w != m_watched) {
+        w->installEventFilter(this);
+        m_watched = w;
+    }
 }
 
 void WindowScale::placePicture() {
@@ -124,14 +324,18 @@ void WindowScale::placePicture() {
 }
 
 bool WindowScale::eventFilter(QObject* watched, QEvent* event) {
+    // The window's own state change events are the platform's reports; the widget's also come
+    // from the program's requests.
+    if (watched == m_watched && event->type() == QEvent::WindowStateChange) {
+        reported(m_watched->windowStates() & Qt::WindowFullScreen);
+        return false;
+    }
     if (watched != m_window)
         return false;
+    if (event->type() == QEvent::Show)
+        watchWindow();
     if (event->type() == QEvent::Resize)
         placePicture();
-    // The window manager may end full screen by a key of its own; then the zoom comes back too.
-    if (event->type() == QEvent::WindowStateChange && m_fullScreen &&
-        !(m_window->windowState() & Qt::WindowFullScreen))
-        setFullScreen(false);
     return false;
 }
 

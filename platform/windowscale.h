@@ -7,6 +7,9 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSize>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
 
 namespace platform {
 
@@ -18,29 +21,55 @@ public:
     WindowScale(Container* window, QSize design);
     ~WindowScale() override; // the screen's scale goes back to what it was at start-up
 
+    // The zoom is relative to the scale the window opened at, however the screen set it.
     qreal zoom() const { return m_zoom; }
     // The normal window at `zoom` times its size at start-up; kept for when full screen ends.
     void setZoom(qreal zoom);
-    bool fullScreen() const { return m_fullScreen; }
+    // Whether the normal window at `zoom`, with its frame, fits the screen's available area.
+    bool fits(qreal zoom) const;
+    // Full screen as asked for last; the window follows once the window system has answered.
+    bool fullScreen() const { return m_wanted; }
+    // Not on a screen smaller than the picture: Qt cannot draw below a ratio of 1.
     void setFullScreen(bool on);
+    bool canFill() const;
     // Device pixels per program pixel now.
     qreal scale() const;
     // Where the picture lies in the window, in program pixels: off the corner only in full screen.
     QPoint pictureOrigin() const { return m_origin; }
+    // Told whenever full screen begins or ends, by a key or by the window system.
+    std::function<void(bool)> onFullScreenChanged;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void applyFactor(qreal screenFactor);
+    void applyFactor(qreal factor);
+    void renewBackingStore();
+    qreal fullScreenFactor() const;
+    void request();
+    void reported(bool fullScreen);
+    void unanswered();
+    void adopt(bool fullScreen);
+    void watchWindow();
+    void keepOnScreen();
     void placePicture();
 
     Container* m_window;
     QSize m_design;
-    qreal m_startFactor = 1; // what the environment asked for at start-up (QT_SCALE_FACTOR...)
+    qreal m_startFactor = 1;  // Qt's own scale at start-up (QT_SCALE_FACTOR, the screen's DPI...)
+    qreal m_globalFactor = 1; // the part of it that QT_SCALE_FACTOR set
+    qreal m_startScreenFactor = 1;
     qreal m_zoom = 1;
-    bool m_fullScreen = false;
+    bool m_fullScreen = false; // as shown: the scale and the picture's place follow it
+    bool m_wanted = false;
+    bool m_pending = false; // a request awaits the window system's answer
+    qreal m_zoomLater = 0;  // a zoom asked for while it did
+    bool m_requesting = false;
+    QTimer m_noAnswer;
+    QPointer<QWindow> m_watched;
     QPointer<QScreen> m_changed; // the screen whose scale was changed
+    QPoint m_home;               // where the window was at zoom 1
+    bool m_homeKnown = false;
     QPoint m_origin;
 };
 

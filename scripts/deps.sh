@@ -7,7 +7,7 @@ set -euo pipefail
 release=$(. /etc/os-release 2>/dev/null && echo "${ID:-}:${VERSION_ID:-}" || true)
 PACKAGES=(
   cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev libxcb1-dev fonts-ipafont-gothic locales
-  xvfb xdotool x11-utils imagemagick xclip openbox
+  xvfb xdotool x11-utils x11-xserver-utils imagemagick xclip openbox weston qt6-wayland
   clang libclang-rt-dev
   desktop-file-utils appstream dpkg-dev file lintian librsvg2-bin
   clang-format

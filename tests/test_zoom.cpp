@@ -98,13 +98,15 @@ private slots:
     void fullScreen() {
         Window w;
         Form1& f = *w.form;
+        const QSize screen = f.screen()->geometry().size() * f.devicePixelRatioF();
         press(kZoomIn);
         press(QKeySequence(Qt::Key_F11));
         WindowKeys& k = keysOf(f);
         QVERIFY(k.scale().fullScreen());
-        const QSize screen = f.screen()->geometry().size() * f.devicePixelRatioF();
+        // As large as fits; a few thousandths less where whole program pixels would fall short of
+        // the screen's last device pixel.
         const qreal fit = std::min(screen.width() / 1024.0, screen.height() / 687.0);
-        QVERIFY(qAbs(f.devicePixelRatioF() - fit) < 1e-9);
+        QVERIFY(f.devicePixelRatioF() <= fit + 1e-9 && f.devicePixelRatioF() > 0.995 * fit);
         QVERIFY(screenEqualsFullRepaint(f));
         press(QKeySequence(Qt::Key_Escape));
         QVERIFY(!k.scale().fullScreen());

@@ -4,7 +4,8 @@
 # drawn at the screen's resolution (text sharper than the 1:1 picture enlarged, a stroke drawn before
 # F11 still hard-edged); after a run with every overlay the screen is what a full repaint shows; a
 # run paused at 5.0 still waits after F11 twice and "次" takes it to 10.0;
-# Ctrl++ then Ctrl+0 gives back 1024 x 687; Ctrl+C in full screen copies the picture alone.
+# Ctrl++ is skipped where the window would not fit, Ctrl+0 gives back 1024 x 687; Ctrl+C in full
+# screen copies the picture alone.
 # shellcheck disable=SC2054,SC2317 # points are "X,Y" words; checks run through pw_check
 set -euo pipefail
 source "$(dirname "$0")/lib.bash"
@@ -126,13 +127,18 @@ pw_step "Esc leaves full screen"
 key Escape
 pw_wait 10 size_is 1024x687 || pw_check "Esc gave back 1024x687 (got $(geometry))" false
 
-pw_step "Ctrl++ then Ctrl+0 gives back the design size"
+# --- zoom on this screen: no step fits (1280x859 and its frame are wider than 1280); the steps'
+# sizes are checked on 1920x1080 in screens.sh.
+pw_step "Ctrl++ and Ctrl+; are skipped where the window would not fit; Ctrl+0 keeps the design size"
 key ctrl+plus
-pw_wait 10 size_is 1280x859 || pw_check "Ctrl++ zooms to 1280x859 (got $(geometry))" false
+sleep 0.5
+pw_wait 10 size_is 1024x687 || pw_check "Ctrl++ leaves 1024x687 on a 1280x1024 screen (got $(geometry))" false
 key ctrl+semicolon
-pw_wait 10 size_is '1536x103[01]' || pw_check "Ctrl+; zooms on to 1536x1031 (got $(geometry))" false
+sleep 0.5
+pw_wait 10 size_is 1024x687 || pw_check "Ctrl+; leaves 1024x687 (got $(geometry))" false
 key ctrl+0
 pw_wait 10 size_is 1024x687 || pw_check "Ctrl+0 gives back 1024x687 (got $(geometry))" false
+# --- end of the zoom block
 pw_expect_pixels 5 "at 1:1 again" 268,400="$back" 20,20="$green" 190,600=255,0,0 ||
     pw_check "the 1:1 picture is back" false
 

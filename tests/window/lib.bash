@@ -185,8 +185,9 @@ pw_start() {
         pw_running || pw_fail "the program ended before its window appeared"
         pw_fail "no visible window with the caption \"$PW_CAPTION\" within 30 s"
     fi
-    # The first paint: the window background shows at a bare spot left of gamen.
-    pw_expect_pixels 20 "first paint" 268,400="$PW_BACK" || pw_fail "the window was never painted"
+    # The first paint: the window background shows at a bare spot left of gamen (PW_FIRST_PAINT
+    # gives its place in a window enlarged by the screen's scale).
+    pw_expect_pixels 20 "first paint" "${PW_FIRST_PAINT:-268,400}=$PW_BACK" || pw_fail "the window was never painted"
 }
 
 pw_close() {

@@ -1,0 +1,121 @@
+// Full screen and zoom on the screen set-ups of a classroom, run once for each (see CMakeLists.txt:
+// an offscreen screen of a given size, at a scale of 1, of 2 by QT_SCREEN_SCALE_FACTORS and of 1.25
+// by QT_SCALE_FACTOR; without one, the offscreen platform's 800 x 600, smaller than the picture). After every
+// key sequence the window's own state agrees with the program's, full screen covers the screen to its last
+// pixel with the whole picture, zoom is relative to the scale the window opened at and never leaves the
+// screen, and Ctrl+0 puts the window back.
+#include <QApplication>
+#include <QScreen>
+#include <QWindow>
+#include <cmath>
+
+#include "fonts.h"
+#include "keys.h"
+#include "support.h"
+
+namespace {
+
+WindowKeys& keysOf(Form1& f) {
+    return *f.findChild<WindowKeys*>();
+}
+
+const QKeySequence kF11(Qt::Key_F11), kEsc(Qt::Key_Escape), kZoomIn(Qt::CTRL | Qt::Key_Plus),
+    kReset(Qt::CTRL | Qt::Key_0);
+
+// Device pixels of the screen.
+QSize screenPixels(const QScreen* s) {
+    return (QSizeF(s->geometry().size()) * s->devicePixelRatio()).toSize();
+}
+
+} // namespace
+
+class FullScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        platform::registerFontSubstitutes();
+        qInfo() << "screen" << screenPixels(QGuiApplication::primaryScreen()) << "at"
+                << QGuiApplication::primaryScreen()->devicePixelRatio();
+    }
+
+    void keys_data() {
+        QTest::addColumn<QList<QKeySequence>>("keys");
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<bool>("zoomed"); // the zoom went as far as the screen allows
+        QTest::addRow("F11 Esc F11") << QList{kF11, kEsc, kF11} << true << false;
+        QTest::addRow("F11 F11 F11") << QList{kF11, kF11, kF11} << true << false;
+        QTest::addRow("F11 Esc") << QList{kF11, kEsc} << false << false;
+        QTest::addRow("Ctrl++ x5") << QList<QKeySequence>(5, kZoomIn) << false << true;
+        QTest::addRow("Ctrl++ F11 Esc Ctrl+0") << QList{kZoomIn, kF11, kEsc, kReset} << false << false;
+        QTest::addRow("Ctrl++ x5 F11")
+            << QList{kZoomIn, kZoomIn, kZoomIn, kZoomIn, kZoomIn, kF11} << true << false;
+    }
+    void keys() {
+        QFETCH(QList<QKeySequence>, keys);
+        QFETCH(bool, full);
+        QFETCH(bool, zoomed);
+        Harness w;
+        Form1& f = *w.form;
+        (void)QTest::qWaitForWindowActive(&f);
+        QWindow* window = f.windowHandle();
+        const qreal start = f.devicePixelRatioF();
+        const QSize startPixels = (QSizeF(f.size()) * start).toSize();
+        const QPoint startPlace = window->position();
+        const QSize screen = screenPixels(f.screen());
+        for (const QKeySequence& k : keys)
+            QTest::keySequence(QApplication::focusWidget(), k);
+        // Qt cannot draw below a ratio of 1: on a screen smaller than the picture F11 does nothing.
+        if (screen.width() < 1024 || screen.height() < 687)
+            full = false;
+        const bool small = screen.width() < 1024 * start || screen.height() < 687 * start;
+        WindowKeys& k = keysOf(f);
+        QCOMPARE(k.scale().fullScreen(), full);
+        QTRY_COMPARE(window->windowStates().testFlag(Qt::WindowFullScreen), full);
+        QCOMPARE(f.windowState().testFlag(Qt::WindowFullScreen), full);
+        const qreal dpr = f.devicePixelRatioF();
+        qInfo() << "scale" << dpr << "zoom" << k.scale().zoom() << "window" << f.size();
+        if (full) {
+            QTRY_VERIFY(f.width() * dpr >= screen.width() - 0.5 && f.height() * dpr >= screen.height() - 0.5);
+            // The whole picture, as large as fits.
+            QVERIFY(1024 * dpr <= screen.width() + 1e-6 && 687 * dpr <= screen.height() + 1e-6);
+            QVERIFY(1024 * dpr > 0.99 * screen.width() || 687 * dpr > 0.99 * screen.height());
+            // The last column and row of the screen are painted.
+            QCoreApplication::processEvents();
+            const QImage shownNow = shown(f);
+            QVERIFY(shownNow.width() >= screen.width() && shownNow.height() >= screen.height());
+            QCOMPARE(QColor(shownNow.pixel(screen.width() - 1, screen.height() / 2)), f.backColor());
+            QCOMPARE(QColor(shownNow.pixel(screen.width() / 2, screen.height() - 1)), f.backColor());
+        } else {
+            QTRY_COMPARE(f.size(), QSize(1024, 687));
+            QVERIFY(qAbs(dpr - start * k.scale().zoom()) < 1e-9);
+            if (!small) // a window that opened larger than the screen is left as it opened
+                QVERIFY(f.screen()->availableGeometry().contains(f.frameGeometry()));
+            if (k.scale().zoom() == 1) {
+                QCOMPARE((QSizeF(f.size()) * dpr).toSize(), startPixels);
+                QCOMPARE(window->position(), startPlace);
+            }
+        }
+        if (zoomed) {
+            // The next step would not have fitted.
+            const auto at = std::find(std::begin(WindowKeys::kZoomSteps), std::end(WindowKeys::kZoomSteps),
+                                      k.scale().zoom());
+            QVERIFY(at != std::end(WindowKeys::kZoomSteps));
+            if (at + 1 != std::end(WindowKeys::kZoomSteps)) {
+                const qreal next = start * at[1];
+                const QSize frame = f.frameGeometry().size() - f.size();
+                const QSizeF room = QSizeF(f.screen()->availableGeometry().size() - frame) * dpr;
+                QVERIFY(1024 * next > room.width() + 0.5 || 687 * next > room.height() + 0.5);
+            }
+        }
+        // And back: Esc, Ctrl+0 give the window it opened as.
+        QTest::keySequence(QApplication::focusWidget(), kEsc);
+        QTest::keySequence(QApplication::focusWidget(), kReset);
+        QTRY_VERIFY(!window->windowStates().testFlag(Qt::WindowFullScreen));
+        QTRY_COMPARE((QSizeF(f.size()) * f.devicePixelRatioF()).toSize(), startPixels);
+        QCOMPARE(f.devicePixelRatioF(), start);
+        QCOMPARE(window->position(), startPlace);
+    }
+};
+
+QTEST_MAIN(FullScreen)
+#include "test_fullscreen.moc"

@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# Full screen and zoom on the screens classrooms have, each an Xvfb of its own under openbox (both
+# started and ended here): a desktop scaled 200 % (Xft.dpi 192 in the X resource database) on
+# 1920 x 1080, 1280 x 1024 and 3840 x 2160, and screens smaller than the picture (800 x 600,
+# 1024 x 600), where F11 leaves the window alone. On each: F11, Esc, F11 again; F11 three times 10 ms apart; Ctrl++ five times; Ctrl++,
+# F11, Esc, Ctrl+0. Sizes, places and the window manager's state are read back from the X server,
+# and pixels of the picture from the screen: full screen covers the screen to its last pixel with the
+# whole picture, centred; the window and the window manager agree; zoom never leaves the screen;
+# Ctrl+0 gives back the window it opened as, where it opened. Then, on 1920 x 1080 at 96 dpi, the
+# zoom steps' sizes and Ctrl+Y in the speed box after a pen stroke was taken back.
+# shellcheck disable=SC2317 # checks run through pw_check
+set -euo pipefail
+source "$(dirname "$0")/lib.bash"
+pw_init "$@"
+for tool in openbox Xvfb xrdb; do
+    command -v "$tool" >/dev/null || pw_fail "$tool is missing (scripts/deps.sh installs it)"
+done
+
+back=192,255,192 # the window's back
+
+XPID="" WMPID=""
+stop_screen() {
+    if [ -n "$PW_PID" ] && pw_running; then kill "$PW_PID" 2>/dev/null || true; wait "$PW_PID" 2>/dev/null || true; fi
+    PW_PID=""
+    [ -n "$WMPID" ] && { kill "$WMPID" 2>/dev/null || true; wait "$WMPID" 2>/dev/null || true; }
+    [ -n "$XPID" ] && { kill "$XPID" 2>/dev/null || true; wait "$XPID" 2>/dev/null || true; }
+    XPID="" WMPID=""
+}
+pw_on_exit() { stop_screen; }
+
+# start_screen WxH DPI: a private Xvfb (display 560-599) with openbox, Xft.dpi set when not 96.
+start_screen() {
+    local n
+    for n in $(seq 560 599); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+    done
+    # -noreset: the server keeps the resource database when a client leaves.
+    Xvfb ":$n" -screen 0 "${1}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+    XPID=$!
+    export DISPLAY=":$n"
+    pw_wait 10 xdpyinfo >/dev/null 2>&1 || pw_fail "Xvfb did not start on :$n"
+    [ "$2" = 96 ] || echo "Xft.dpi: $2" | xrdb -nocpp -merge
+    HOME="$PW_TMP" openbox --sm-disable >"$PW_TMP/openbox.log" 2>&1 &
+    WMPID=$!
+    pw_wait 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || pw_fail "openbox did not start"
+}
+
+# "X,Y WxH" of the window's client area on the screen.
+geometry() {
+    xwininfo -id "$PW_WID" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print x "," y " " w "x" h}'
+}
+full_state() { xprop -id "$PW_WID" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
+key() { xdotool key --window "$PW_WID" "$@" 2>/dev/null; }
+settle() { # the window stands still for half a second
+    local a b
+    a=$(geometry)
+    for _ in $(seq 20); do
+        sleep 0.5
+        b=$(geometry)
+        [ "$a" = "$b" ] && return 0
+        a=$b
+    done
+}
+
+# The screen in full screen: window and window manager agree, the window is the screen, its last
+# column and row are painted, and the picture is the largest that fits, centred: the title's
+# green starts 8 program pixels in from the picture's corner.
+check_full() {
+    local what=$1 g
+    g=$(geometry)
+    pw_check "$what: the window manager says full screen" full_state
+    pw_check "$what: the window is the screen, ${sw}x${sh} (got $g)" test "$g" = "0,0 ${sw}x${sh}"
+    /usr/bin/import -window root "$PW_TMP/root.png"
+    local fit top left
+    fit=$(awk -v w="$sw" -v h="$sh" 'BEGIN {f = w / 1024; if (h / 687 < f) f = h / 687; print f}')
+    mapfile -t px < <(pw_pixels_in "$PW_TMP/root.png" "$((sw - 1)),$((sh / 2))" "$((sw / 2)),$((sh - 1))")
+    pw_check "$what: last column and row painted (${px[0]}, ${px[1]})" test "${px[0]} ${px[1]}" = "$back $back"
+    # The title's top-left corner: the first green pixel down the column through it, then along its row.
+    top=$(pixels_txt "$PW_TMP/root.png" "1x$sh+$(awk -v f="$fit" -v w="$sw" 'BEGIN {printf "%d", (w - 1024 * f) / 2 + 30 * f}')+0" |
+        awk '!found && $3 < 12 && $4 > 116 && $4 < 140 && $5 < 12 {print $2; found = 1}')
+    left=$(pixels_txt "$PW_TMP/root.png" "${sw}x1+0+$((${top:-0} + 4))" |
+        awk '!found && $3 < 12 && $4 > 116 && $4 < 140 && $5 < 12 {print $1; found = 1}')
+    local want_top want_left
+    want_top=$(awk -v f="$fit" -v h="$sh" 'BEGIN {printf "%d", (h - 687 * f) / 2 + 8 * f}')
+    want_left=$(awk -v f="$fit" -v w="$sw" 'BEGIN {printf "%d", (w - 1024 * f) / 2 + 8 * f}')
+    echo "    $what: ${sw}x${sh} full, title corner at ${left:-?},${top:-?} (centred at scale $fit: $want_left,$want_top)"
+    pw_check "$what: the picture at the largest scale, centred (title at ${left:-?},${top:-?}, want about $want_left,$want_top)" \
+        awk -v a="${left:-0}" -v b="${top:-0}" -v c="$want_left" -v d="$want_top" \
+        -v t="$(awk -v f="$fit" 'BEGIN {print 2 * f + 2}')" \
+        'BEGIN {exit !(a - c <= t && c - a <= t && b - d <= t && d - b <= t)}'
+}
+pixels_txt() {
+    /usr/bin/convert "$1" -crop "$2" +repage -depth 8 txt:- |
+        sed -nE 's/^([0-9]+),([0-9]+): *\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3 \4 \5/p'
+}
+# The normal window at the size and place it opened with.
+check_opening() {
+    local g
+    g=$(geometry)
+    pw_check "$1: not full screen" bash -c "! xprop -id $PW_WID _NET_WM_STATE | grep -q FULLSCREEN"
+    pw_check "$1: the window it opened as, $opening (got $g)" test "$g" = "$opening"
+}
+# The normal window with its frame inside the screen.
+check_on_screen() {
+    local x y w h
+    IFS=', x' read -r x y w h <<<"$(geometry)"
+    pw_check "$1: the window ${w}x${h} at $x,$y stays on the ${sw}x${sh} screen" \
+        test "$x" -ge 0 -a "$y" -ge 0 -a $((x + w)) -le "$sw" -a $((y + h)) -le "$sh"
+}
+
+run_screen() { # WxH DPI
+    local size=$1 dpi=$2 scale
+    sw=${size%x*} sh=${size#*x}
+    scale=$(awk -v d="$dpi" 'BEGIN {print d / 96}')
+    pw_step "$size at $dpi dpi"
+    start_screen "$size" "$dpi"
+    PW_FIRST_PAINT=$(awk -v s="$scale" 'BEGIN {printf "%d,%d", 268 * s, 400 * s}') pw_start
+    settle
+    opening=$(geometry)
+    local want
+    want="$(awk -v s="$scale" 'BEGIN {printf "%dx%d", 1024 * s, 687 * s}')"
+    echo "    opens as $opening"
+    pw_check "opens at ${want} (got $opening)" test "${opening#* }" = "$want"
+
+    key F11
+    settle
+    check_full "F11"
+    key Escape
+    settle
+    check_opening "F11 Esc"
+    key F11
+    settle
+    check_full "F11 Esc F11"
+    # From full screen, three more: the window ends up in its normal state, and agrees.
+    key --delay 10 F11 F11 F11
+    settle
+    sleep 0.5
+    check_opening "then F11 three times 10 ms apart"
+
+    key ctrl+plus ctrl+plus ctrl+plus ctrl+plus ctrl+plus
+    settle
+    echo "    Ctrl++ five times: $(geometry)"
+    if [ "${want%x*}" -lt "$sw" ] && [ "${want#*x}" -lt "$sh" ]; then
+        check_on_screen "Ctrl++ five times"
+    else # opened larger than the screen: no step fits
+        check_opening "Ctrl++ five times, on a screen smaller than the window"
+    fi
+    key ctrl+0
+    settle
+    check_opening "Ctrl+0"
+    key ctrl+plus
+    settle
+    key F11
+    settle
+    check_full "Ctrl++ F11"
+    key Escape
+    settle
+    key ctrl+0
+    settle
+    check_opening "Ctrl++ F11 Esc Ctrl+0"
+    pw_check "still running" pw_running
+    pw_check "nothing on stderr: $(head -c 300 "$PW_TMP/program.log")" test ! -s "$PW_TMP/program.log"
+    stop_screen
+}
+
+run_screen 1920x1080 192
+run_screen 1280x1024 192
+run_screen 3840x2160 192
+# Qt cannot draw below a ratio of 1: on a screen smaller than the picture F11 leaves the window as
+# it is, whole and drawn as before, rather than cut or scrambled.
+small_screen() {
+    sw=${1%x*} sh=${1#*x}
+    pw_step "$1, smaller than the picture"
+    start_screen "$1" 96
+    pw_start
+    settle
+    opening=$(geometry)
+    echo "    opens as $opening"
+    pw_grab
+    cp "$PW_TMP/shot.png" "$PW_TMP/before.png"
+    key F11
+    settle
+    check_opening "F11"
+    key --delay 10 F11 F11 F11
+    settle
+    check_opening "F11 three times"
+    pw_grab
+    local differ
+    differ=$(/usr/bin/compare -metric AE "$PW_TMP/before.png" "$PW_TMP/shot.png" null: 2>&1 || true)
+    pw_check "the picture as it opened: $differ pixels differ" test "$differ" = 0
+    pw_check "still running" pw_running
+    stop_screen
+}
+small_screen 800x600
+small_screen 1024x600
+
+pw_step "1920x1080 at 96 dpi: the zoom steps, and Ctrl+Y in the speed box"
+sw=1920 sh=1080
+start_screen 1920x1080 96
+pw_start
+settle
+for want in 1280x859 1536x1031; do
+    key ctrl+plus
+    settle
+    pw_check "Ctrl++ zooms to $want, the picture's size rounded up (got $(geometry))" test "$(geometry | cut -d' ' -f2)" = "$want"
+done
+key ctrl+plus
+settle
+pw_check "Ctrl++ does not go on to 2048x1374, larger than the screen (got $(geometry))" test "$(geometry | cut -d' ' -f2)" = 1536x1031
+check_on_screen "at 1.5"
+key ctrl+0
+settle
+pw_drag 662 328 842 328 12
+pw_expect_pixels 5 "the stroke" 777,328=255,0,0 || pw_check "the stroke is drawn" false
+key ctrl+z
+pw_expect_pixels 5 "the stroke taken back" 777,328=255,255,255 || pw_check "Ctrl+Z takes the stroke back" false
+pw_click 845 74 # the speed box's text
+key End BackSpace BackSpace 4 0 ctrl+z
+key ctrl+y
+sleep 0.5
+pw_expect_pixels 0 "Ctrl+Y in the speed box" 777,328=255,255,255 ||
+    pw_check "Ctrl+Y in the speed box leaves the stroke taken back" false
+pw_finish

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The window under Wayland, through Qt's wayland plugin, in a weston of its own shown as a window on
+# the test's X display (its x11 backend; keys and pointer come from xdotool), at output scales 1 and
+# 2. The start-up picture at 1 is the one under X11; F11, Esc and F11 again enter and leave weston's full screen each time (the
+# panel disappears and comes back), F11 three times 10 ms apart as well; the program still runs and
+# writes nothing on stderr: no protocol error.
+# shellcheck disable=SC2317 # checks run through pw_check
+set -euo pipefail
+source "$(dirname "$0")/lib.bash"
+pw_init "$@"
+command -v weston >/dev/null || pw_fail "weston is missing (scripts/deps.sh installs it)"
+command -v weston-screenshooter >/dev/null || pw_fail "weston-screenshooter is missing (weston)"
+ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 ||
+    pw_fail "Qt's wayland plugin is missing (qt6-wayland; scripts/deps.sh installs it)"
+
+back=192,255,192
+read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
+
+WESTON_PID=""
+pw_on_exit() {
+    if [ -n "$WESTON_PID" ]; then kill "$WESTON_PID" 2>/dev/null || true; wait "$WESTON_PID" 2>/dev/null || true; fi
+}
+
+# The title's top-left corner (its green) in FILE: "X Y".
+title_corner() {
+    /usr/bin/convert "$1" -fill black +opaque 'rgb(0,128,0)' -fill white -opaque 'rgb(0,128,0)' \
+        -trim -format '%X %Y\n' info: 2>/dev/null | tr -d '+'
+}
+
+pw_step "the start-up picture under X11"
+pw_start
+/usr/bin/import -window "$PW_WID" "$PW_TMP/x11.png"
+read -r tx ty < <(title_corner "$PW_TMP/x11.png")
+pw_close
+pw_expect_exit 0 10
+
+# on_weston SCALE: the program in a weston of the X display's size at that output scale.
+on_weston() {
+    local scale=$1
+    pw_step "weston on the X display, output scale $scale"
+    export XDG_RUNTIME_DIR="$PW_TMP/runtime"
+    socket=pw-wayland-$$-$scale
+    (cd "$PW_TMP" && exec weston --backend=x11-backend.so --use-pixman --width=$((screen_w / scale)) \
+        --height=$((screen_h / scale)) --scale="$scale" --socket="$socket" --idle-time=0 --debug \
+        >"$PW_TMP/weston.log" 2>&1) &
+    WESTON_PID=$!
+    pw_wait 20 test -S "$XDG_RUNTIME_DIR/$socket" || pw_fail "weston did not start: $(tail -5 "$PW_TMP/weston.log")"
+
+    env -i HOME="$PW_TMP" PATH=/usr/bin:/bin LANG=C.UTF-8 XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+        WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland "$PW_PROGRAM" >"$PW_TMP/program.log" 2>&1 &
+    PW_PID=$!
+    pw_wait 20 drawn || pw_fail "the window never showed under weston"
+    sleep 1
+    shot "$PW_TMP/w.png"
+    read -r wx wy < <(title_corner "$PW_TMP/w.png")
+    ox=$((wx - tx * scale)) oy=$((wy - ty * scale))
+    echo "    the window's picture at $ox,$oy on weston's ${screen_w}x${screen_h} device pixels"
+    if [ "$scale" = 1 ]; then
+        /usr/bin/convert "$PW_TMP/w.png" -crop "1024x687+$ox+$oy" +repage "$PW_TMP/wayland.png"
+        /usr/bin/convert "$PW_TMP/x11.png" -crop 1024x687+0+0 +repage "$PW_TMP/x11c.png"
+        differ=$(/usr/bin/compare -metric AE "$PW_TMP/x11c.png" "$PW_TMP/wayland.png" null: 2>&1 || true)
+        pw_check "the start-up picture is X11's: $differ pixels differ" test "$differ" = 0
+    fi
+
+    # Weston takes relative pointer moves: park the pointer, then click a bare spot of the window.
+    xdotool mousemove 0 0
+    sleep 0.2
+    xdotool mousemove $((ox + 268 * scale)) $((oy + 400 * scale)) click 1
+    sleep 0.3
+    # Out of full screen weston's panel is back over the top of the screen.
+    panel=$(pw_pixels_in "$PW_TMP/w.png" $((screen_w / 2)),8)
+    step F11 full || pw_check "F11 fills the screen (corners $(corners))" false
+    step Escape normal || pw_check "Esc leaves weston's full screen (panel $(pw_pixels_in "$PW_TMP/s.png" $((screen_w / 2)),8), want $panel)" false
+    step F11 full || pw_check "F11 again fills the screen (corners $(corners))" false
+    read -r fx fy < <(title_corner "$PW_TMP/s.png")
+    echo "    full screen: the title at $fx,$fy"
+    step F11 F11 F11 normal || pw_check "F11 three times 10 ms apart leaves full screen (panel $(pw_pixels_in "$PW_TMP/s.png" $((screen_w / 2)),8))" false
+    step F11 full || pw_check "and F11 fills it again (corners $(corners))" false
+    sleep 0.5
+    pw_check "still running" pw_running
+    pw_check "nothing on stderr: $(head -c 300 "$PW_TMP/program.log")" test ! -s "$PW_TMP/program.log"
+    kill "$PW_PID" 2>/dev/null || true
+    wait "$PW_PID" 2>/dev/null || true
+    kill "$WESTON_PID" 2>/dev/null || true
+    wait "$WESTON_PID" 2>/dev/null || true
+    WESTON_PID=""
+}
+shot() { # the screen as weston shows it, into FILE
+    rm -f "$PW_TMP"/wayland-screenshot-*.png
+    (cd "$PW_TMP" && WAYLAND_DISPLAY=$socket weston-screenshooter >/dev/null 2>&1) || return 1
+    mv "$PW_TMP"/wayland-screenshot-*.png "$1"
+}
+drawn() { shot "$PW_TMP/w.png" && [ -n "$(title_corner "$PW_TMP/w.png")" ]; }
+# Full screen: no panel, the window's back colour in the screen's corners.
+corners() {
+    shot "$PW_TMP/s.png" || return 1
+    pw_pixels_in "$PW_TMP/s.png" 2,2 $((screen_w - 1)),$((screen_h - 1)) | paste -sd' '
+}
+is_full() { [ "$(corners)" = "$back $back" ]; }
+is_normal() { shot "$PW_TMP/s.png" && [ "$(pw_pixels_in "$PW_TMP/s.png" $((screen_w / 2)),8)" = "$panel" ]; }
+step() { # KEYS... then the state wanted
+    local want=${*: -1}
+    xdotool key --delay 10 "${@:1:$#-1}"
+    if [ "$want" = full ]; then pw_wait 5 is_full; else pw_wait 5 is_normal; fi
+}
+on_weston 1
+on_weston 2
+pw_finish

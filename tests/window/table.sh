@@ -77,15 +77,16 @@ pw_check "the copy holds a picture too" bash -c \
 xdotool windowfocus --sync "$PW_WID" 2>/dev/null || true
 
 pw_step "the table follows the zoom"
-key "$PW_WID" ctrl+plus ctrl+plus ctrl+plus # 1.25, 1.5, 2
-zoomed() { read -r _ _ zw _ < <(geometry "$TID") && [ "$zw" -eq $((tw * 2)) ]; }
-pw_check "Ctrl++ three times enlarges the table twice (${tw} wide before)" pw_wait 10 zoomed
+# One step, 1.25: on this screen a larger one would not fit, and the zoom skips it.
+key "$PW_WID" ctrl+plus
+zoomed() { read -r _ _ zw _ < <(geometry "$TID") && [ "$zw" -eq $((tw * 5 / 4)) ]; }
+pw_check "Ctrl++ enlarges the table 1.25 times (${tw} wide before)" pw_wait 10 zoomed
 # Drawn anew at the new scale, not left as it was: Q's empty 53.3 cell white where it now lies, and
 # the window's green at the far corner.
 redrawn() {
     timeout 10 /usr/bin/import -window "$TID" "$PW_TMP/zoomed.png" 2>/dev/null &&
-        [ "$(pw_pixels_in "$PW_TMP/zoomed.png" $(((8 + 1 + 150 + 11 * 60 + 30) * 2)),$(((8 + 1 + 2 * 34 + 17) * 2)) \
-            $((tw * 2 - 4)),$((th * 2 - 4)) | tr '\n' ' ')" = "$PW_WHITE $PW_BACK " ]
+        [ "$(pw_pixels_in "$PW_TMP/zoomed.png" $(((8 + 1 + 150 + 11 * 60 + 30) * 5 / 4)),$(((8 + 1 + 2 * 34 + 17) * 5 / 4)) \
+            $((tw * 5 / 4 - 4)),$((th * 5 / 4 - 4)) | tr '\n' ' ')" = "$PW_WHITE $PW_BACK " ]
 }
 pw_check "the zoomed table is drawn at its new size" pw_wait 10 redrawn
 key "$PW_WID" ctrl+0

@@ -84,7 +84,9 @@ inline QImage shown(QWidget& w) {
 // out opaque children (the picture boxes' containers), which would then be compared with themselves.
 inline QImage freshRepaint(QWidget& w) {
     const qreal dpr = w.devicePixelRatioF();
-    QImage img(QSize(int(std::ceil(w.width() * dpr)), int(std::ceil(w.height() * dpr))),
+    const QImage screen = shown(w); // its size in device pixels, as the platform rounds it
+    QImage img(screen.isNull() ? QSize(int(std::ceil(w.width() * dpr)), int(std::ceil(w.height() * dpr)))
+                               : screen.size(),
                QImage::Format_RGB32);
     img.setDevicePixelRatio(dpr);
     img.fill(Qt::magenta); // what nothing paints shows

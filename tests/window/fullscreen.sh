@@ -2,9 +2,10 @@
 # Full screen and zoom in the real window, under a window manager (openbox, started and ended here):
 # F11 fills the 1280 x 1024 screen with the picture at 1.25 times, centred on the window's green,
 # drawn at the screen's resolution (text sharper than the 1:1 picture enlarged, a stroke drawn before
-# F11 still hard-edged); after a run with every overlay the screen is what a full repaint shows; a
-# run paused at 5.0 still waits after F11 twice and "次" takes it to 10.0;
-# Ctrl++ then Ctrl+0 gives back 1024 x 687; Ctrl+C in full screen copies the picture alone.
+# F11 still hard-edged); after a run with every overlay, in full screen, at 1:1 and at 1.5 times,
+# the screen is what a full repaint shows, but for smoothed edges a few shades off; a run paused at
+# 5.0 still waits after F11 twice and "次" takes it to 10.0; Ctrl++ then Ctrl+0 gives back
+# 1024 x 687; Ctrl+C in full screen copies the picture alone.
 # shellcheck disable=SC2054,SC2317 # points are "X,Y" words; checks run through pw_check
 set -euo pipefail
 source "$(dirname "$0")/lib.bash"
@@ -37,6 +38,28 @@ geometry() { xwininfo -id "$PW_WID" | awk '/Absolute upper-left X/ {x=$4} /Absol
 size_is() { [[ "$(geometry | cut -d' ' -f2)" =~ ^($1)$ ]]; }
 key() { xdotool key --window "$PW_WID" "$@" 2>/dev/null; }
 grab_root() { /usr/bin/import -window root "$PW_TMP/root.png"; }
+
+# Pixels of two pictures whose channels differ by more than 8 levels of 255, then those that differ
+# at all: smoothed edges drawn in pieces may differ by a few shades from the whole picture's, a
+# pixel that kept an old picture or missed an element by far more.
+differ() {
+    /usr/bin/convert "$1" "$2" -compose difference -composite -separate -evaluate-sequence max "$PW_TMP/diff.png"
+    echo "$(/usr/bin/convert "$PW_TMP/diff.png" -threshold 3.3% -format '%[fx:round(mean*w*h)]' info:)" \
+        "$(/usr/bin/convert "$PW_TMP/diff.png" -threshold 0 -format '%[fx:round(mean*w*h)]' info:)"
+}
+# The screen after a run (AFTER) against the screen once a change of size has repainted the whole
+# window and come back (FULL).
+same_as_full_repaint() { # WHERE AFTER FULL
+    local beyond any
+    read -r beyond any < <(differ "$2" "$3")
+    echo "    $1: $any pixels differ at all, $beyond by more than 8 levels"
+    if [ "$beyond" != 0 ]; then
+        cp "$2" "${PW_KEEP_DIR:-/tmp}/pw-fullscreen-after-run-$1.png" 2>/dev/null || true
+        cp "$3" "${PW_KEEP_DIR:-/tmp}/pw-fullscreen-full-repaint-$1.png" 2>/dev/null || true
+    fi
+    pw_check "$1: the screen after the run equals a full repaint: $beyond pixels differ by more than 8 levels" \
+        test "$beyond" = 0
+}
 
 # Anti-aliased text has a rim of blended pixels round its solid strokes; drawn at the screen's
 # resolution the rim stays about a device pixel wide, enlarged from the 1:1 picture it grows.
@@ -106,14 +129,7 @@ key F11
 pw_wait 10 size_is 1280x1024 || pw_fail "F11 again did not fill the screen: $(geometry)"
 sleep 1
 /usr/bin/import -window root "$PW_TMP/full.png"
-# Smoothed trace edges may differ by a few shades between a repaint in pieces and one of the whole
-# picture; a pixel that kept an old picture or missed an element differs by far more.
-stale=$(/usr/bin/compare -metric AE -fuzz 35% "$PW_TMP/a.png" "$PW_TMP/full.png" null: 2>&1 || true)
-if [ "$stale" != 0 ]; then
-    cp "$PW_TMP/a.png" "${PW_KEEP_DIR:-/tmp}/pw-fullscreen-after-run.png" 2>/dev/null || true
-    cp "$PW_TMP/full.png" "${PW_KEEP_DIR:-/tmp}/pw-fullscreen-full-repaint.png" 2>/dev/null || true
-fi
-pw_check "the screen after the run equals a full repaint: $stale pixels differ" test "$stale" = 0
+same_as_full_repaint "full screen" "$PW_TMP/a.png" "$PW_TMP/full.png"
 
 pw_step "Ctrl+C in full screen copies the picture alone"
 key ctrl+c
@@ -135,6 +151,34 @@ key ctrl+0
 pw_wait 10 size_is 1024x687 || pw_check "Ctrl+0 gives back 1024x687 (got $(geometry))" false
 pw_expect_pixels 5 "at 1:1 again" 268,400="$back" 20,20="$green" 190,600=255,0,0 ||
     pw_check "the 1:1 picture is back" false
+
+pw_step "a run at 1 and at 1.5 times: the screen it leaves is what a full repaint shows"
+pw_click "${PW_PQ_AUTO[@]}"
+sleep 2
+pw_wait 40 still || pw_fail "the run at 1:1 did not end"
+key ctrl+plus
+pw_wait 10 size_is 1280x859 || pw_fail "Ctrl++ did not zoom: $(geometry)"
+key ctrl+0
+pw_wait 10 size_is 1024x687 || pw_fail "Ctrl+0 did not give back 1024x687: $(geometry)"
+sleep 1
+/usr/bin/import -window root "$PW_TMP/full.png"
+same_as_full_repaint "1:1" "$PW_TMP/a.png" "$PW_TMP/full.png"
+key ctrl+plus
+key ctrl+plus
+pw_wait 10 size_is '1536x103[01]' || pw_fail "Ctrl++ twice did not zoom to 1.5 times: $(geometry)"
+sleep 0.5
+pw_click $((PW_PQ_AUTO[0] * 3 / 2)) $((PW_PQ_AUTO[1] * 3 / 2))
+sleep 2
+pw_wait 40 still || pw_fail "the run at 1.5 times did not end"
+key ctrl+minus
+pw_wait 10 size_is 1280x859 || pw_fail "Ctrl+- did not zoom out: $(geometry)"
+key ctrl+plus
+pw_wait 10 size_is '1536x103[01]' || pw_fail "Ctrl++ did not zoom back to 1.5 times: $(geometry)"
+sleep 1
+/usr/bin/import -window root "$PW_TMP/full.png"
+same_as_full_repaint "1.5 times" "$PW_TMP/a.png" "$PW_TMP/full.png"
+key ctrl+0
+pw_wait 10 size_is 1024x687 || pw_fail "Ctrl+0 did not give back 1024x687: $(geometry)"
 
 pw_step "a run paused at 5.0 still waits after F11 twice; \"次\" takes it to 10.0"
 at_5_0=(169,548="$strip" 169,556="$yellow" 225,560="$strip" 225,570="$cyan")

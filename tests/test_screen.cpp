@@ -304,6 +304,10 @@ private slots:
                 if (held)
                     pen.release(points.back());
             }
+            // A pen chosen with the pointer over the graph hides the eraser's circle.
+            pen.move({300, 300});
+            choose(form.Option1(0));
+            w.check(QStringLiteral("a pen chosen again"));
             pen.press({500, 300}, Qt::RightButton);
             pen.release({500, 300}, Qt::RightButton);
             w.check(QStringLiteral("right-click wipe"));

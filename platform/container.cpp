@@ -161,20 +161,20 @@ namespace {
 // other boxes; each box keeps the pieces it was made of, and only those are shown from it.
 struct Cover {
     QRect box;
-    QRegion pieces;
+    std::vector<QRect> pieces;
 };
 std::vector<Cover> cover(const QRegion& region, qint64 slack) {
     const auto area = [](const QRect& r) { return qint64(r.width()) * r.height(); };
     std::vector<Cover> out;
     for (const QRect& piece : region) {
-        Cover cur{piece, piece};
+        Cover cur{piece, {piece}};
         for (bool joined = true; joined;) {
             joined = false;
             for (std::size_t i = 0; i < out.size(); ++i) {
                 const QRect both = cur.box | out[i].box;
                 if (area(both) <= area(cur.box) + area(out[i].box) + slack) {
                     cur.box = both;
-                    cur.pieces += out[i].pieces;
+                    cur.pieces.insert(cur.pieces.end(), out[i].pieces.begin(), out[i].pieces.end());
                     out.erase(out.begin() + std::ptrdiff_t(i));
                     joined = true;
                     break;

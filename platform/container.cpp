@@ -158,24 +158,31 @@ void Container::resizeEvent(QResizeEvent*) {
 namespace {
 
 // Joins the pieces of a region into fewer rectangles, as long as each join wastes at most slack
-// pixels: every rectangle costs a pass over the elements.
-std::vector<QRect> cover(const QRegion& region, qint64 slack) {
+// pixels: every rectangle costs a pass over the elements. A joined box may reach over pieces of
+// other boxes; each box keeps the pieces it was made of, and only those are shown from it.
+struct Cover {
+    QRect box;
+    std::vector<QRect> pieces;
+};
+std::vector<Cover> cover(const QRegion& region, qint64 slack) {
     const auto area = [](const QRect& r) { return qint64(r.width()) * r.height(); };
-    std::vector<QRect> out;
-    for (QRect cur : region) {
+    std::vector<Cover> out;
+    for (const QRect& piece : region) {
+        Cover cur{piece, {piece}};
         for (bool joined = true; joined;) {
             joined = false;
             for (std::size_t i = 0; i < out.size(); ++i) {
-                const QRect both = cur | out[i];
-                if (area(both) <= area(cur) + area(out[i]) + slack) {
-                    cur = both;
+                const QRect both = cur.box | out[i].box;
+                if (area(both) <= area(cur.box) + area(out[i].box) + slack) {
+                    cur.box = both;
+                    cur.pieces.insert(cur.pieces.end(), out[i].pieces.begin(), out[i].pieces.end());
                     out.erase(out.begin() + std::ptrdiff_t(i));
                     joined = true;
                     break;
                 }
             }
         }
-        out.push_back(cur);
+        out.push_back(std::move(cur));
     }
     return out;
 }
@@ -220,32 +227,22 @@ void Container::paintEvent(QPaintEvent* event) {
     };
     // On a scale that is not whole, a rectangle's edge can fall on the centre of a device pixel.
     // The clip then takes that pixel in and a copied image leaves it out, so the pixel would keep
-    // what it showed before. Copies reach a pixel further; the clip keeps them to the rectangle.
+    // what it showed before. Copies of whole device pixels leave nothing out; where the container
+    // lies between device pixels, copies reach a pixel further and the clip keeps them to the
+    // rectangle. At the container's own edge, the last device pixel is only partly its own.
     const bool whole = dpr == std::floor(dpr);
-    const auto reach = [&](const QRect& r) { return whole ? r : r.adjusted(-1, -1, 1, 1) & rect(); };
-    // Copies the image's pixels under r, which lie on the container's own device pixels. Where the
-    // painter's pixels are those too, they are copied pixel for pixel: from a source and a target
-    // that start between device pixels, Qt 6.8 under a clip copies each row from the row above.
-    const auto copy = [&](QPainter& cp, const QRect& r, const QImage& image) {
-        cp.save();
-        cp.scale(1 / dpr, 1 / dpr);
-        const QTransform t = cp.deviceTransform();
-        const auto near = [](qreal a, qreal b) { return std::abs(a - b) < 1e-9; };
-        if (t.type() <= QTransform::TxScale && near(t.m11(), 1) && near(t.m22(), 1) &&
-            near(t.dx(), std::round(t.dx())) && near(t.dy(), std::round(t.dy()))) {
-            const QRectF pixels = QRectF(device(r).toAlignedRect() & image.rect());
-            cp.drawImage(pixels, image, pixels);
-            cp.restore();
-            return;
-        }
-        cp.restore();
-        cp.drawImage(QRectF(r), image, device(r));
+    const QSize size(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+    const auto pixels = [&](const QRect& r) { return device(r).toAlignedRect() & QRect(QPoint(0, 0), size); };
+    const auto logical = [dpr](const QRect& d) {
+        return QRectF(d.x() / dpr, d.y() / dpr, d.width() / dpr, d.height() / dpr);
     };
+    const auto reach = [&](const QRect& r) { return whole ? r : r.adjusted(-1, -1, 1, 1) & rect(); };
     const auto under = [&](QPainter& cp, const QRect& r) {
+        const QRect d = pixels(r);
         if (m_surface.isNull())
-            cp.fillRect(r, m_back);
+            cp.fillRect(logical(d), m_back);
         else
-            copy(cp, r, m_surface);
+            cp.drawImage(logical(d), m_surface, QRectF(d));
     };
     const QPoint at = mapTo(window(), QPoint(0, 0)) + m_origin;
     const bool onDevicePixels =
@@ -258,7 +255,7 @@ void Container::paintEvent(QPaintEvent* event) {
         p.translate(m_origin);
         const QRect r = region.boundingRect();
         p.setClipRect(r);
-        under(p, reach(r));
+        under(p, r);
         compose(p, r);
         return;
     }
@@ -268,40 +265,42 @@ void Container::paintEvent(QPaintEvent* event) {
     // a plain rectangular clip, and copied out piece by piece, each piece again a plain rectangle.
     // The image is made at the first such repaint, at the container's size: composed anywhere else,
     // dashes and the ends of crisp lines fall on other pixels.
-    const QSize size(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
     if (m_composite.size() != size || m_composite.devicePixelRatio() != dpr) {
         m_composite = QImage(size, QImage::Format_RGB32);
         m_composite.setDevicePixelRatio(dpr);
     }
-    {
-        QPainter cp(&m_composite);
-        // The surface is needed only where the region asks: what the elements paint beyond it, in
-        // the rectangles they are composed in, is never copied out.
+    // Each box is composed and its own pieces copied out before the next box is composed: a box can
+    // reach over another's pieces, and painting the elements there twice would blend their smoothed
+    // edges twice.
+    QPainter cp(&m_composite);
+    QPainter p(this);
+    for (const Cover& c : cover(region, 1024)) {
         if (whole) {
-            for (const QRect& r : region)
+            // The surface is needed only where the region asks: what the elements paint beyond it,
+            // in the box they are composed in, is never copied out.
+            cp.setClipping(false);
+            for (const QRect& r : c.pieces)
                 under(cp, r);
-            for (const QRect& part : cover(region, 1024))
-                compose(cp, part);
+            compose(cp, c.box);
         } else {
             // A container that starts between device pixels is copied out with an offset of a
             // fraction of a pixel, so a copy may sample the image a pixel beyond its rectangle:
-            // each piece is composed whole a pixel further, over what the pieces before it left.
-            for (const QRect& part : cover(region, 1024)) {
-                const QRect wider = reach(part);
-                cp.setClipRect(wider);
-                under(cp, wider);
-                compose(cp, wider);
+            // the box is composed whole a pixel further.
+            const QRect wider = reach(c.box);
+            cp.setClipRect(wider);
+            under(cp, wider);
+            compose(cp, wider);
+        }
+        for (const QRect& r : c.pieces) {
+            p.setClipRect(r.translated(m_origin));
+            if (onDevicePixels) {
+                const QRect d = pixels(r);
+                p.drawImage(logical(d).translated(m_origin), m_composite, QRectF(d));
+            } else {
+                const QRect from = reach(r);
+                p.drawImage(QRectF(from.translated(m_origin)), m_composite, device(from));
             }
         }
-    }
-    QPainter p(this);
-    for (const QRect& r : region) {
-        const QRect from = reach(r);
-        p.setClipRect(r.translated(m_origin));
-        p.save();
-        p.translate(m_origin);
-        copy(p, from, m_composite);
-        p.restore();
     }
 }
 

@@ -10,8 +10,9 @@ void Drawing::newStep(Step step) {
     m_steps.push_back(std::move(step));
     if (m_steps.size() - m_fixed > kUndoSteps)
         m_fixed = m_steps.size() - kUndoSteps;
-    // Nothing under a wipe that can no longer be taken back will ever show again.
-    for (std::size_t i = m_fixed; i-- > 1;)
+    // Nothing under a wipe that can no longer be taken back will ever show again, flattened
+    // strokes included: a wipe that is already the oldest step still drops the picture under it.
+    for (std::size_t i = m_fixed; i-- > 0;)
         if (m_steps[i].wipe) {
             for (std::size_t k = 0; k < i; ++k)
                 m_segments -= m_steps[k].segments.size();
@@ -39,7 +40,18 @@ void Drawing::addSegment(const Segment& s, const QImage& surface) {
 
 void Drawing::addWipe() {
     m_open = false;
-    newStep({.wipe = true, .segments = {}});
+    if (!blank())
+        newStep({.wipe = true, .segments = {}});
+}
+
+bool Drawing::blank() const {
+    for (std::size_t i = m_steps.size(); i-- > 0;) {
+        if (m_steps[i].wipe)
+            return true;
+        if (!m_steps[i].segments.empty())
+            return false;
+    }
+    return m_base.isNull();
 }
 
 bool Drawing::undo() {
@@ -84,8 +96,7 @@ void Drawing::flattenOldest(const QImage& like) {
     }
     {
         QPainter p(&m_base);
-        for (std::size_t i = 0; i < n; ++i) // no wipe among them: newStep dropped those
-            m_paint(p, m_steps[i].segments.data(), m_steps[i].segments.size());
+        paintSteps(p, m_base, 0, n);
     }
     m_steps.erase(m_steps.begin(), m_steps.begin() + std::ptrdiff_t(n));
     m_fixed -= n;

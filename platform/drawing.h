@@ -35,7 +35,10 @@ public:
     // the oldest steps are flattened, should there be too many.
     void addSegment(const Segment& s, const QImage& surface);
     void endStroke() { m_open = false; }
+    // A wipe of a blank canvas is no step.
     void addWipe();
+    // Nothing drawn shows.
+    bool blank() const;
 
     // False when there is nothing to take back or to bring back.
     bool undo();

@@ -122,7 +122,7 @@ QRegion Line::changedArea() const {
     const qreal lo = std::min(from, to), hi = std::max(from, to);
     const qreal a = vertical ? std::min(m_y1, m_y2) : std::min(m_x1, m_x2);
     const qreal b = vertical ? std::max(m_y1, m_y2) : std::max(m_x1, m_x2);
-    const qreal end = m_width + half + 2; // how far an end's pixels reach along the line
+    const qreal end = half + 2; // how far an end's pixels reach along the line: its cap, a pixel more
     const auto box = [&](qreal across0, qreal across1, qreal along0, qreal along1) {
         const QRectF r = vertical ? QRectF(QPointF(across0, along0), QPointF(across1, along1))
                                   : QRectF(QPointF(along0, across0), QPointF(along1, across1));
@@ -194,8 +194,13 @@ void Line::paint(QPainter& p, const QRectF& area) const {
     // where the line really ends.
     const QPointF from = a + t0 * d, to = a + t1 * d;
     if (m_width <= 1) {
+        // A thin smoothed line is stepped from its start pixel by pixel: cut, its pieces would step
+        // from other places and smooth other pixels than the whole line.
         p.setPen(QPen(m_color, m_width, style, cap, Qt::RoundJoin));
-        p.drawLine(from, to);
+        if (slanted)
+            p.drawLine(a, b);
+        else
+            p.drawLine(from, to);
         return;
     }
     if (!slanted) {

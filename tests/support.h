@@ -6,6 +6,9 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -75,3 +78,80 @@ inline QImage shown(QWidget& w) {
     img.setDevicePixelRatio(1);
     return img;
 }
+
+// The same window repainted whole, in one rectangle, on a surface of its own: every container and
+// child painted afresh into a new image, as the backing store holds it. Not repaint(): that leaves
+// out opaque children (the picture boxes' containers), which would then be compared with themselves.
+inline QImage freshRepaint(QWidget& w) {
+    const qreal dpr = w.devicePixelRatioF();
+    const QImage screen = shown(w); // its size in device pixels, as the platform rounds it
+    QImage img(screen.isNull() ? QSize(int(std::ceil(w.width() * dpr)), int(std::ceil(w.height() * dpr)))
+                               : screen.size(),
+               QImage::Format_RGB32);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::magenta); // what nothing paints shows
+    w.render(&img, {}, {}, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    img.setDevicePixelRatio(1);
+    return img;
+}
+
+// Repaints every widget of the window on the screen, opaque ones included.
+inline void repaintAll(QWidget& w) {
+    w.repaint();
+    for (QWidget* child : w.findChildren<QWidget*>())
+        if (child->isVisible() && child->testAttribute(Qt::WA_OpaquePaintEvent))
+            child->repaint();
+}
+
+struct Difference {
+    int pixels = 0; // differing by more than the tolerance
+    int any = 0;    // differing at all
+    int worst = 0;  // largest difference of one channel, 0..255
+    QRect where;    // device pixels, of those beyond the tolerance
+};
+
+inline Difference compare(const QImage& a, const QImage& b, int tolerance = 0) {
+    Difference d;
+    if (a.size() != b.size()) {
+        d.pixels = -1;
+        return d;
+    }
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        if (std::memcmp(pa, pb, std::size_t(a.width()) * sizeof(QRgb)) == 0)
+            continue;
+        for (int x = 0; x < a.width(); ++x) {
+            if (((pa[x] ^ pb[x]) & 0xFFFFFF) == 0)
+                continue;
+            const int level =
+                std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                          std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
+            ++d.any;
+            d.worst = std::max(d.worst, level);
+            if (level <= tolerance)
+                continue;
+            ++d.pixels;
+            d.where |= QRect(x, y, 1, 1);
+        }
+    }
+    return d;
+}
+
+inline QString describe(const Difference& d) {
+    if (d.pixels < 0)
+        return QStringLiteral("sizes differ");
+    return QStringLiteral(
+               "%1 pixels differ (%2 at all), by up to %3 levels, within %4,%5 %6x%7 (device pixels)")
+        .arg(d.pixels)
+        .arg(d.any)
+        .arg(d.worst)
+        .arg(d.where.x())
+        .arg(d.where.y())
+        .arg(d.where.width())
+        .arg(d.where.height());
+}
+
+// Smoothed slanted lines drawn in cut pieces land on the rasterizer's sub-pixel grid a little
+// differently from the whole line: a few levels at their rims, never more than this.
+constexpr int kCutTolerance = 8;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "fonts.h"
@@ -169,6 +170,75 @@ private slots:
         key(f, QKeySequence(Qt::CTRL | Qt::Key_Y));
         QCOMPARE(surface(f), two);
         QCOMPARE(f.gamen->drawing().redoDepth(), std::size_t(0));
+    }
+
+    // Right clicks on a blank canvas are no steps: after a stroke and three of them, one Ctrl+Z
+    // brings the stroke back; on a drawing, each wipe is one step.
+    void wipeOfNothingIsNoStep() {
+        Window w;
+        Form1& f = *w.form;
+        const auto rightClick = [&] {
+            w.pen.press({400, 400}, Qt::RightButton);
+            w.pen.release({400, 400}, Qt::RightButton);
+        };
+        rightClick();
+        QCOMPARE(f.gamen->drawing().undoDepth(), std::size_t(0));
+        w.stroke(200);
+        const QImage drawn = surface(f);
+        for (int i = 0; i < 3; ++i)
+            rightClick();
+        QCOMPARE(f.gamen->drawing().undoDepth(), std::size_t(2));
+        undo(f);
+        QCOMPARE(surface(f), drawn);
+        undo(f);
+        QVERIFY(f.gamen->drawing().blank());
+        QCOMPARE(f.gamen->drawing().undoDepth(), std::size_t(0));
+    }
+
+    // A wipe that is the oldest step Ctrl+Z can reach when the strokes before it are flattened
+    // still hides them once it is out of reach and flattened in turn: after Ctrl+Z and at a new
+    // scale, no red comes back.
+    void wipeAtTheFlattenBoundary() {
+        using platform::Drawing;
+        Window w;
+        Form1& f = *w.form;
+        platform::Container& c = *f.gamen.client();
+        const auto endStroke = [&] {
+            // A release ends the stroke; with no button it reaches no handler.
+            QMouseEvent up(QEvent::MouseButtonRelease, QPointF(700, 550), c.mapToGlobal(QPointF(700, 550)),
+                           Qt::NoButton, Qt::NoButton, {});
+            QCoreApplication::sendEvent(&c, &up);
+        };
+        for (int i = 0; i < 5; ++i) {
+            c.DrawSegment(100, 100 + 20 * i, 300, 100 + 20 * i, Qt::red);
+            endStroke();
+        }
+        c.ClearDrawing();
+        // Long strokes in a corner, so long that the record first goes past its bound in the 99th:
+        // the wipe is then the oldest of the steps Ctrl+Z can reach.
+        constexpr int kLong = 2030;
+        static_assert(98 * kLong + 5 < int(Drawing::kMaxSegments) &&
+                      99 * kLong + 5 > int(Drawing::kMaxSegments));
+        for (int k = 0; k < 120; ++k) {
+            for (int i = 0; i < kLong; ++i)
+                c.DrawSegment(700, 550, 701, 550, Qt::green);
+            endStroke();
+        }
+        QVERIFY(c.drawing().pictureBytes() > 0);
+        const auto redPixels = [&] {
+            const QImage img = surface(f);
+            int n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    n += qRed(img.pixel(x, y)) > 200 && qGreen(img.pixel(x, y)) < 100;
+            return n;
+        };
+        QCOMPARE(redPixels(), 0);
+        undo(f);
+        QCOMPARE(redPixels(), 0);
+        key(f, QKeySequence(Qt::CTRL | Qt::Key_Plus));
+        QCOMPARE(surface(f).devicePixelRatio(), 1.25);
+        QCOMPARE(redPixels(), 0);
     }
 
     // At least 50 steps back; past the limit the oldest stay drawn and Ctrl+Z does nothing more.

@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "atrest.h"
 #include "fonts.h"
-#include "parking.h"
 #include "support.h"
 
 namespace {
@@ -438,15 +438,15 @@ private slots:
         LINE_ROW(Line2) << Window << QLineF(192, 200, 192, 600) << kBlack << 1 << LS::Dash;
         LINE_ROW(Line1) << Window << QLineF(256, 600, 136, 600) << kRed << 5 << LS::Solid;
         // The overlays rest at their parking places.
-        const auto parked = [](const parking::Stroke& s) { return QLineF(s.x1, s.y1, s.x2, s.y2); };
-        LINE_ROW(Line3(0)) << Window << parked(parking::guidePWindow) << olive << 3 << LS::Solid;
-        LINE_ROW(Line4(0)) << Window << parked(parking::guideQWindow) << blue << 3 << LS::Solid;
-        LINE_ROW(Line3(1)) << InGamen << parked(parking::guidePGraph) << olive << 3 << LS::Solid;
-        LINE_ROW(Line4(1)) << InGamen << parked(parking::guideQGraph) << blue << 3 << LS::Solid;
-        LINE_ROW(Line5) << InGamen << parked(parking::gapBar) << kRed << 3 << LS::Solid;
-        LINE_ROW(Line6) << InGamen << parked(parking::timeLine) << rgb(0, 192, 0) << 3 << LS::Solid;
-        LINE_ROW(Line9) << InGamen << parked(parking::traceP) << kBlack << 3 << LS::Solid;
-        LINE_ROW(Line10) << InGamen << parked(parking::traceQ) << kBlack << 3 << LS::Solid;
+        const auto parked = [](const atRest::Stroke& s) { return QLineF(s.x1, s.y1, s.x2, s.y2); };
+        LINE_ROW(Line3(0)) << Window << parked(atRest::guidePWindow) << olive << 3 << LS::Solid;
+        LINE_ROW(Line4(0)) << Window << parked(atRest::guideQWindow) << blue << 3 << LS::Solid;
+        LINE_ROW(Line3(1)) << InGamen << parked(atRest::guidePGraph) << olive << 3 << LS::Solid;
+        LINE_ROW(Line4(1)) << InGamen << parked(atRest::guideQGraph) << blue << 3 << LS::Solid;
+        LINE_ROW(Line5) << InGamen << parked(atRest::gapBar) << kRed << 3 << LS::Solid;
+        LINE_ROW(Line6) << InGamen << parked(atRest::timeLine) << rgb(0, 192, 0) << 3 << LS::Solid;
+        LINE_ROW(Line9) << InGamen << parked(atRest::traceP) << kBlack << 3 << LS::Solid;
+        LINE_ROW(Line10) << InGamen << parked(atRest::traceQ) << kBlack << 3 << LS::Solid;
     }
     void lines() {
         QFETCH(LineOf, line);

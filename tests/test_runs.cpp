@@ -5,7 +5,7 @@
 #include <climits>
 #include <vector>
 
-#include "parking.h"
+#include "atrest.h"
 #include "support.h"
 
 namespace {
@@ -50,13 +50,13 @@ Scene scene(Form1& f) {
 }
 
 // Parking places of the overlays.
-constexpr Seg parkedAt(const parking::Stroke& s) {
+constexpr Seg parkedAt(const atRest::Stroke& s) {
     return {s.x1, s.y1, s.x2, s.y2};
 }
-const Seg kParkedGuidePW = parkedAt(parking::guidePWindow), kParkedGuideQW = parkedAt(parking::guideQWindow),
-          kParkedGuidePG = parkedAt(parking::guidePGraph), kParkedGuideQG = parkedAt(parking::guideQGraph),
-          kParkedGap = parkedAt(parking::gapBar), kParkedTimeLine = parkedAt(parking::timeLine),
-          kParkedTraceP = parkedAt(parking::traceP), kParkedTraceQ = parkedAt(parking::traceQ);
+const Seg kParkedGuidePW = parkedAt(atRest::guidePWindow), kParkedGuideQW = parkedAt(atRest::guideQWindow),
+          kParkedGuidePG = parkedAt(atRest::guidePGraph), kParkedGuideQG = parkedAt(atRest::guideQGraph),
+          kParkedGap = parkedAt(atRest::gapBar), kParkedTimeLine = parkedAt(atRest::timeLine),
+          kParkedTraceP = parkedAt(atRest::traceP), kParkedTraceQ = parkedAt(atRest::traceQ);
 
 // The time text of n tenths of a minute.
 QString minutes(int n) {
@@ -327,7 +327,7 @@ private slots:
         const Scene rest = scene(s.f);
         QCOMPARE(rest.traceP, kParkedTraceP);
         QCOMPARE(rest.gap, kParkedGap);
-        QCOMPARE(rest.gapTag.top, parking::gapTag.top);
+        QCOMPARE(rest.gapTag.top, atRest::gapTag.top);
 
         std::vector<Scene> at;
         s.atStop = [&](Form1& f, const QString&) {
@@ -449,8 +449,8 @@ private slots:
         QCOMPARE(r.gap, kParkedGap);
         QCOMPARE(r.timeLine, kParkedTimeLine);
         // Parked tags keep their last text.
-        QCOMPARE(r.timeTag, (Tag{" 10.0", parking::timeTag.top, parking::timeTag.left}));
-        QCOMPARE(r.gapTag, (Tag{" 200", parking::gapTag.top, parking::gapTag.left}));
+        QCOMPARE(r.timeTag, (Tag{" 10.0", atRest::timeTag.top, atRest::timeTag.left}));
+        QCOMPARE(r.gapTag, (Tag{" 200", atRest::gapTag.top, atRest::gapTag.left}));
 
         // The reset ended the pause: the run goes on at 10.1 and stops again from 15.0 on.
         QCOMPARE(s.stops, texts({50, 100, 150, 200, 250, 300, 350, 400, 450, 500}));
@@ -499,8 +499,8 @@ private slots:
             QCOMPARE(sc.guidePW, kParkedGuidePW);
             QCOMPARE(sc.guidePG, kParkedGuidePG);
             QCOMPARE(sc.gap, kParkedGap);
-            QCOMPARE(sc.gapTag.top, parking::gapTag.top);
-            QCOMPARE(sc.gapTag.left, parking::gapTag.left);
+            QCOMPARE(sc.gapTag.top, atRest::gapTag.top);
+            QCOMPARE(sc.gapTag.left, atRest::gapTag.left);
         }
         const Scene& end = after.back();
         QCOMPARE(end.time, QStringLiteral(" 53.3"));

@@ -7,8 +7,8 @@
 #include <QRadioButton>
 #include <QStyleOptionButton>
 
+#include "atrest.h"
 #include "fonts.h"
-#include "parking.h"
 #include "support.h"
 
 namespace {
@@ -20,7 +20,7 @@ const QColor kStroke(255, 0, 0);
 constexpr QPoint kStrokeAt(645, 280); // gamen pixels, inside the graph
 
 // A tag's parking place as its widget's position.
-QPoint at(const parking::Spot& s) {
+QPoint at(const atRest::Spot& s) {
     return QPoint(int(s.left), int(s.top));
 }
 
@@ -297,17 +297,17 @@ private slots:
         struct Parked {
             const char* name;
             LineOf line;
-            parking::Stroke at;
+            atRest::Stroke at;
         };
         static const Parked lines[] = {
-            {"Line3(0)", [](Form1& f) -> platform::Line& { return f.Line3(0); }, parking::guidePWindow},
-            {"Line4(0)", [](Form1& f) -> platform::Line& { return f.Line4(0); }, parking::guideQWindow},
-            {"Line3(1)", [](Form1& f) -> platform::Line& { return f.Line3(1); }, parking::guidePGraph},
-            {"Line4(1)", [](Form1& f) -> platform::Line& { return f.Line4(1); }, parking::guideQGraph},
-            {"Line5", [](Form1& f) -> platform::Line& { return f.Line5; }, parking::gapBar},
-            {"Line6", [](Form1& f) -> platform::Line& { return f.Line6; }, parking::timeLine},
-            {"Line9", [](Form1& f) -> platform::Line& { return f.Line9; }, parking::traceP},
-            {"Line10", [](Form1& f) -> platform::Line& { return f.Line10; }, parking::traceQ},
+            {"Line3(0)", [](Form1& f) -> platform::Line& { return f.Line3(0); }, atRest::guidePWindow},
+            {"Line4(0)", [](Form1& f) -> platform::Line& { return f.Line4(0); }, atRest::guideQWindow},
+            {"Line3(1)", [](Form1& f) -> platform::Line& { return f.Line3(1); }, atRest::guidePGraph},
+            {"Line4(1)", [](Form1& f) -> platform::Line& { return f.Line4(1); }, atRest::guideQGraph},
+            {"Line5", [](Form1& f) -> platform::Line& { return f.Line5; }, atRest::gapBar},
+            {"Line6", [](Form1& f) -> platform::Line& { return f.Line6; }, atRest::timeLine},
+            {"Line9", [](Form1& f) -> platform::Line& { return f.Line9; }, atRest::traceP},
+            {"Line10", [](Form1& f) -> platform::Line& { return f.Line10; }, atRest::traceQ},
         };
         for (bool afterRun : {false, true})
             for (const Parked& p : lines)
@@ -341,17 +341,17 @@ private slots:
         QTest::addRow("Q's marker top")
             << Probe([](Form1& f) { return QVariant(float(f.Shape1(1).Top)); }) << QVariant(600.0f);
         QTest::addRow("Text2 top") << Probe([](Form1& f) { return QVariant(float(f.Text2.Top)); })
-                                   << QVariant(parking::timeTag.top);
+                                   << QVariant(atRest::timeTag.top);
         QTest::addRow("Text2 left") << Probe([](Form1& f) { return QVariant(float(f.Text2.Left)); })
-                                    << QVariant(parking::timeTag.left);
+                                    << QVariant(atRest::timeTag.left);
         QTest::addRow("Text3 top") << Probe([](Form1& f) { return QVariant(float(f.Text3.Top)); })
-                                   << QVariant(parking::gapTag.top);
+                                   << QVariant(atRest::gapTag.top);
         QTest::addRow("Text3 left") << Probe([](Form1& f) { return QVariant(float(f.Text3.Left)); })
-                                    << QVariant(parking::gapTag.left);
+                                    << QVariant(atRest::gapTag.left);
         QTest::addRow("Text2 widget") << Probe([](Form1& f) { return QVariant(f.Text2.widget()->pos()); })
-                                      << QVariant(at(parking::timeTag));
+                                      << QVariant(at(atRest::timeTag));
         QTest::addRow("Text3 widget") << Probe([](Form1& f) { return QVariant(f.Text3.widget()->pos()); })
-                                      << QVariant(at(parking::gapTag));
+                                      << QVariant(at(atRest::gapTag));
         QTest::addRow("eraser cursor")
             << Probe([](Form1& f) { return QVariant(bool(f.Shape3.Visible)); }) << QVariant(false);
         QTest::addRow("Option1(0)") << Probe([](Form1& f) { return QVariant(bool(f.Option1(0).Value)); })
@@ -418,8 +418,8 @@ private slots:
         QCOMPARE(f.Text3.Text(), QStringLiteral(" 800"));
         Harness::toggle(f.Check6);
         QCOMPARE(f.Text3.Text(), QStringLiteral("000"));
-        QCOMPARE(float(f.Text2.Top), parking::timeTag.top);
-        QCOMPARE(float(f.Text3.Top), parking::gapTag.top);
+        QCOMPARE(float(f.Text2.Top), atRest::timeTag.top);
+        QCOMPARE(float(f.Text3.Top), atRest::gapTag.top);
     }
 
     // With both markers on the start line a switch has nothing to show.
@@ -433,18 +433,18 @@ private slots:
             Harness::toggle(*c);
             QCOMPARE(int(c->Value), 1);
         }
-        QCOMPARE(float(f.Line3(0).X1), parking::guidePWindow.x1);
-        QCOMPARE(float(f.Line3(0).Y1), parking::guidePWindow.y1);
-        QCOMPARE(float(f.Line4(0).X1), parking::guideQWindow.x1);
-        QCOMPARE(float(f.Line3(1).X1), parking::guidePGraph.x1);
-        QCOMPARE(float(f.Line4(1).X2), parking::guideQGraph.x2);
-        QCOMPARE(float(f.Line5.X1), parking::gapBar.x1);
-        QCOMPARE(float(f.Line5.Y2), parking::gapBar.y2);
-        QCOMPARE(float(f.Line6.X1), parking::timeLine.x1);
-        QCOMPARE(float(f.Line9.X1), parking::traceP.x1);
-        QCOMPARE(float(f.Line10.X1), parking::traceQ.x1);
-        QCOMPARE(f.Text2.widget()->pos(), at(parking::timeTag));
-        QCOMPARE(f.Text3.widget()->pos(), at(parking::gapTag));
+        QCOMPARE(float(f.Line3(0).X1), atRest::guidePWindow.x1);
+        QCOMPARE(float(f.Line3(0).Y1), atRest::guidePWindow.y1);
+        QCOMPARE(float(f.Line4(0).X1), atRest::guideQWindow.x1);
+        QCOMPARE(float(f.Line3(1).X1), atRest::guidePGraph.x1);
+        QCOMPARE(float(f.Line4(1).X2), atRest::guideQGraph.x2);
+        QCOMPARE(float(f.Line5.X1), atRest::gapBar.x1);
+        QCOMPARE(float(f.Line5.Y2), atRest::gapBar.y2);
+        QCOMPARE(float(f.Line6.X1), atRest::timeLine.x1);
+        QCOMPARE(float(f.Line9.X1), atRest::traceP.x1);
+        QCOMPARE(float(f.Line10.X1), atRest::traceQ.x1);
+        QCOMPARE(f.Text2.widget()->pos(), at(atRest::timeTag));
+        QCOMPARE(f.Text3.widget()->pos(), at(atRest::gapTag));
     }
 };
 

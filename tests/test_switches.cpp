@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "parking.h"
+#include "atrest.h"
 #include "support.h"
 
 // Only the user sets a check box: writing its Value must not compile. An option button's Value, which
@@ -70,23 +70,23 @@ platform::CheckBox& box(Form1& f, int i) {
     return *boxes[i];
 }
 
-Writes line(const char* name, const parking::Stroke& s) {
+Writes line(const char* name, const atRest::Stroke& s) {
     return line(name, s.x1, s.y1, s.x2, s.y2);
 }
 
 Writes parked(int box) {
     switch (box) {
     case 1:
-        return line("Line3(0)", parking::guidePWindow) + line("Line4(0)", parking::guideQWindow) +
-               line("Line3(1)", parking::guidePGraph) + line("Line4(1)", parking::guideQGraph);
+        return line("Line3(0)", atRest::guidePWindow) + line("Line4(0)", atRest::guideQWindow) +
+               line("Line3(1)", atRest::guidePGraph) + line("Line4(1)", atRest::guideQGraph);
     case 2:
-        return line("Line5", parking::gapBar);
+        return line("Line5", atRest::gapBar);
     case 3:
-        return line("Line6", parking::timeLine);
+        return line("Line6", atRest::timeLine);
     case 4:
-        return tag("Text2", "0.0", parking::timeTag.top, parking::timeTag.left);
+        return tag("Text2", "0.0", atRest::timeTag.top, atRest::timeTag.left);
     case 6:
-        return tag("Text3", "000", parking::gapTag.top, parking::gapTag.left);
+        return tag("Text3", "000", atRest::gapTag.top, atRest::gapTag.left);
     default:
         return {}; // Check5 has no switch
     }

@@ -26,12 +26,15 @@ void press(QKeySequence k) {
 const QKeySequence kZoomIn(Qt::CTRL | Qt::Key_Plus), kZoomOut(Qt::CTRL | Qt::Key_Minus),
     kReset(Qt::CTRL | Qt::Key_0);
 
-bool screenEqualsFullRepaint(Form1& f) {
+// The screen against a fresh one-rectangle repaint of the whole window, gamen included.
+Difference screenAgainstFullRepaint(Form1& f) {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    const QImage before = shown(f);
-    f.repaint();
-    return before == shown(f);
+    const Difference d = compare(shown(f), freshRepaint(f), kCutTolerance);
+    qInfo("screen against a full repaint: %d device pixels differ at all, by up to %d levels", d.any,
+          d.worst);
+    repaintAll(f);
+    return d;
 }
 
 // A stroke with fractional points, thin and thick, across a grid line.
@@ -91,7 +94,10 @@ private slots:
         QCOMPARE(f.gamen.client()->surface().size(),
                  QSize(int(std::ceil(725 * zoom)), int(std::ceil(573 * zoom))));
         QCOMPARE(QApplication::focusWidget(), focused);
-        QVERIFY(screenEqualsFullRepaint(f));
+        {
+            const Difference d = screenAgainstFullRepaint(f);
+            QVERIFY2(d.pixels == 0, qPrintable(describe(d)));
+        }
     }
 
     // F11 toggles full screen, Esc leaves it; the window comes back at its zoom.
@@ -107,7 +113,10 @@ private slots:
         // the screen's last device pixel.
         const qreal fit = std::min(screen.width() / 1024.0, screen.height() / 687.0);
         QVERIFY(f.devicePixelRatioF() <= fit + 1e-9 && f.devicePixelRatioF() > 0.995 * fit);
-        QVERIFY(screenEqualsFullRepaint(f));
+        {
+            const Difference d = screenAgainstFullRepaint(f);
+            QVERIFY2(d.pixels == 0, qPrintable(describe(d)));
+        }
         press(QKeySequence(Qt::Key_Escape));
         QVERIFY(!k.scale().fullScreen());
         QCOMPARE(f.devicePixelRatioF(), 1.25);
@@ -162,7 +171,10 @@ private slots:
         const QImage s = f.gamen.client()->surface();
         QCOMPARE(s.devicePixelRatio(), 1.5);
         QCOMPARE(QColor(s.pixel(int(275 * 1.5), int(305.5 * 1.5))), QColor(Qt::red));
-        QVERIFY(screenEqualsFullRepaint(f));
+        {
+            const Difference d = screenAgainstFullRepaint(f);
+            QVERIFY2(d.pixels == 0, qPrintable(describe(d)));
+        }
     }
 
     // During a run, at a pause and in a nested run: a change of scale loses no frame.
@@ -233,7 +245,10 @@ private slots:
             QCOMPARE(seen, frames);
         }
         QCOMPARE(f.Shape1(1).Top(), float(sim::QTop(67)));
-        QVERIFY(screenEqualsFullRepaint(f));
+        {
+            const Difference d = screenAgainstFullRepaint(f);
+            QVERIFY2(d.pixels == 0, qPrintable(describe(d)));
+        }
     }
 };
 

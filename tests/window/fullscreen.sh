@@ -2,10 +2,10 @@
 # Full screen and zoom in the real window, under a window manager (openbox, started and ended here):
 # F11 fills the 1280 x 1024 screen with the picture at 1.25 times, centred on the window's green,
 # drawn at the screen's resolution (text sharper than the 1:1 picture enlarged, a stroke drawn before
-# F11 still hard-edged); after a run with every overlay the screen is what a full repaint shows; a
-# run paused at 5.0 still waits after F11 twice and "次" takes it to 10.0;
-# Ctrl++ is skipped where the window would not fit, Ctrl+0 gives back 1024 x 687; Ctrl+C in full
-# screen copies the picture alone.
+# F11 still hard-edged); after a run with every overlay, in full screen and at 1:1, the screen is
+# what a full repaint shows, but for smoothed edges a few shades off; a run paused at
+# 5.0 still waits after F11 twice and "次" takes it to 10.0; Ctrl++ is skipped where the window would
+# not fit, Ctrl+0 gives back 1024 x 687; Ctrl+C in full screen copies the picture alone.
 # shellcheck disable=SC2054,SC2317 # points are "X,Y" words; checks run through pw_check
 set -euo pipefail
 source "$(dirname "$0")/lib.bash"
@@ -93,28 +93,15 @@ for ((i = 0; i < ${#PW_CHECKS[@]}; i += 2)); do
 done
 IFS=, read -r x y <<<"$(at "${PW_PQ_AUTO[@]}")"
 pw_click "$x" "$y" # "自動" "Ｐさん・Ｑさん"
-still() {
-    /usr/bin/import -window root "$PW_TMP/a.png"
-    sleep 0.7
-    /usr/bin/import -window root "$PW_TMP/b.png"
-    [ "$(/usr/bin/compare -metric AE "$PW_TMP/a.png" "$PW_TMP/b.png" null: 2>&1)" = 0 ]
-}
 sleep 2
-pw_wait 40 still || pw_fail "the run did not end"
+pw_wait 40 pw_screen_still || pw_fail "the run did not end"
 key F11 # out and in again: a repaint of the whole picture
 pw_wait 10 size_is 1024x687 || pw_fail "F11 did not leave full screen: $(geometry)"
 key F11
 pw_wait 10 size_is 1280x1024 || pw_fail "F11 again did not fill the screen: $(geometry)"
 sleep 1
 /usr/bin/import -window root "$PW_TMP/full.png"
-# Smoothed trace edges may differ by a few shades between a repaint in pieces and one of the whole
-# picture; a pixel that kept an old picture or missed an element differs by far more.
-stale=$(/usr/bin/compare -metric AE -fuzz 35% "$PW_TMP/a.png" "$PW_TMP/full.png" null: 2>&1 || true)
-if [ "$stale" != 0 ]; then
-    cp "$PW_TMP/a.png" "${PW_KEEP_DIR:-/tmp}/pw-fullscreen-after-run.png" 2>/dev/null || true
-    cp "$PW_TMP/full.png" "${PW_KEEP_DIR:-/tmp}/pw-fullscreen-full-repaint.png" 2>/dev/null || true
-fi
-pw_check "the screen after the run equals a full repaint: $stale pixels differ" test "$stale" = 0
+pw_same_as_full_repaint "full screen" "$PW_TMP/a.png" "$PW_TMP/full.png"
 
 pw_step "Ctrl+C in full screen copies the picture alone"
 key ctrl+c
@@ -141,6 +128,19 @@ pw_wait 10 size_is 1024x687 || pw_check "Ctrl+0 gives back 1024x687 (got $(geome
 # --- end of the zoom block
 pw_expect_pixels 5 "at 1:1 again" 268,400="$back" 20,20="$green" 190,600=255,0,0 ||
     pw_check "the 1:1 picture is back" false
+
+pw_step "a run at 1:1: the screen it leaves is what a full repaint shows"
+# 1.5 times does not fit this screen; screens.sh checks it on 1920 x 1080.
+pw_click "${PW_PQ_AUTO[@]}"
+sleep 2
+pw_wait 40 pw_screen_still || pw_fail "the run at 1:1 did not end"
+key F11 # in and out again: a repaint of the whole window
+pw_wait 10 size_is 1280x1024 || pw_fail "F11 did not fill the screen: $(geometry)"
+key F11
+pw_wait 10 size_is 1024x687 || pw_fail "F11 again did not give back 1024x687: $(geometry)"
+sleep 1
+/usr/bin/import -window root "$PW_TMP/full.png"
+pw_same_as_full_repaint "1:1" "$PW_TMP/a.png" "$PW_TMP/full.png"
 
 pw_step "a run paused at 5.0 still waits after F11 twice; \"次\" takes it to 10.0"
 at_5_0=(169,548="$strip" 169,556="$yellow" 225,560="$strip" 225,570="$cyan")

@@ -328,3 +328,34 @@ pw_expect_still() {
     done
     pw_expect_pixels 1 "$what" "$@"
 }
+
+# The whole screen stands still for 0.7 s; leaves the last two grabs in $PW_TMP/a.png and b.png.
+pw_screen_still() {
+    /usr/bin/import -window root "$PW_TMP/a.png"
+    sleep 0.7
+    /usr/bin/import -window root "$PW_TMP/b.png"
+    [ "$(/usr/bin/compare -metric AE "$PW_TMP/a.png" "$PW_TMP/b.png" null: 2>&1)" = 0 ]
+}
+
+# Pixels of two pictures whose channels differ by more than 8 levels of 255, then those that differ
+# at all: smoothed edges drawn in pieces may differ by a few shades from the whole picture's, a
+# pixel that kept an old picture or missed an element by far more.
+pw_differ() {
+    /usr/bin/convert "$1" "$2" -compose difference -composite -separate -evaluate-sequence max "$PW_TMP/diff.png"
+    echo "$(/usr/bin/convert "$PW_TMP/diff.png" -threshold 3.3% -format '%[fx:round(mean*w*h)]' info:)" \
+        "$(/usr/bin/convert "$PW_TMP/diff.png" -threshold 0 -format '%[fx:round(mean*w*h)]' info:)"
+}
+# The screen after a run (AFTER) against the screen once a change of size has repainted the whole
+# window and come back (FULL).
+pw_same_as_full_repaint() { # WHERE AFTER FULL
+    local beyond any
+    read -r beyond any < <(pw_differ "$2" "$3")
+    echo "    $1: $any pixels differ at all, $beyond by more than 8 levels"
+    if [ "$beyond" != 0 ]; then
+        cp "$2" "${PW_KEEP_DIR:-/tmp}/pw-fullscreen-after-run-$1.png" 2>/dev/null || true
+        cp "$3" "${PW_KEEP_DIR:-/tmp}/pw-fullscreen-full-repaint-$1.png" 2>/dev/null || true
+    fi
+    pw_check "$1: the screen after the run equals a full repaint: $beyond pixels differ by more than 8 levels" \
+        test "$beyond" = 0
+}
+

@@ -209,6 +209,20 @@ key ctrl+plus
 settle
 pw_check "Ctrl++ does not go on to 2048x1374, larger than the screen (got $(geometry))" test "$(geometry | cut -d' ' -f2)" = 1536x1031
 check_on_screen "at 1.5"
+# A run with every overlay at 1.5 times leaves what a full repaint shows.
+for ((i = 0; i < ${#PW_CHECKS[@]}; i += 2)); do
+    pw_click $((PW_CHECKS[i] * 3 / 2)) $((PW_CHECKS[i + 1] * 3 / 2))
+done
+pw_click $((PW_PQ_AUTO[0] * 3 / 2)) $((PW_PQ_AUTO[1] * 3 / 2))
+sleep 2
+pw_wait 40 pw_screen_still || pw_fail "the run at 1.5 times did not end"
+key ctrl+minus # out and in again: a repaint of the whole window
+settle
+key ctrl+plus
+settle
+pw_check "back at 1.5 times (got $(geometry))" test "$(geometry | cut -d' ' -f2)" = 1536x1031
+/usr/bin/import -window root "$PW_TMP/full.png"
+pw_same_as_full_repaint "1.5 times" "$PW_TMP/a.png" "$PW_TMP/full.png"
 key ctrl+0
 settle
 pw_drag 662 328 842 328 12

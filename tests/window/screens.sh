@@ -225,6 +225,7 @@ pw_check "back at 1.5 times (got $(geometry))" test "$(geometry | cut -d' ' -f2)
 pw_same_as_full_repaint "1.5 times" "$PW_TMP/a.png" "$PW_TMP/full.png"
 key ctrl+0
 settle
+pw_click 64 80 # "初期画面": the overlays away, for the stroke below
 pw_drag 662 328 842 328 12
 pw_expect_pixels 5 "the stroke" 777,328=255,0,0 || pw_check "the stroke is drawn" false
 key ctrl+z

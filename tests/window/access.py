@@ -86,8 +86,25 @@ def describe(acc):
     return line
 
 
+# Roles by their value: at-spi2-core renamed some (Debian 13 says "button" for a push button).
+ROLES = {
+    "push button": pyatspi.ROLE_PUSH_BUTTON,
+    "check box": pyatspi.ROLE_CHECK_BOX,
+    "radio button": pyatspi.ROLE_RADIO_BUTTON,
+    "combo box": pyatspi.ROLE_COMBO_BOX,
+    "chart": pyatspi.ROLE_CHART,
+    "image": pyatspi.ROLE_IMAGE,
+    "frame": pyatspi.ROLE_FRAME,
+    "filler": pyatspi.ROLE_FILLER,
+}
+
+
+def has_role(acc, role):
+    return acc.getRole() == ROLES[role]
+
+
 def by_name(tree, name, role=None):
-    found = [a for _, a in tree if a.name == name and (role is None or a.getRoleName() == role)]
+    found = [a for _, a in tree if a.name == name and (role is None or has_role(a, role))]
     return found[0] if len(found) == 1 else None
 
 
@@ -111,7 +128,7 @@ def pixel(helper, x, y):
 
 def run_mode(frame, shot):
     tree = walk(frame)
-    check(frame.getRoleName() == "frame", "the top-level is a %s, not a frame" % frame.getRoleName())
+    check(has_role(frame, "frame"), "the top-level is a %s, not a frame" % frame.getRoleName())
     names = {
         "push button": ["初期画面", "終了", "自動 Ｐさん", "自動 Ｐさん・Ｑさん", "手動 Ｐさん", "手動 Ｐさん・Ｑさん", "次"],
         "check box": ["グラフ", "位置", "２人の差", "２人の差の値", "時間", "時間の値"],
@@ -125,7 +142,7 @@ def run_mode(frame, shot):
             check(by_name(tree, n, role) is not None, "no single [%s] %s" % (role, n))
     graphs = [a for _, a in tree if a.name == "グラフ画面"]
     check(len(graphs) == 1, "グラフ画面 appears %d times" % len(graphs))
-    check(not [a for _, a in tree if a.getRoleName() == "filler" and a.name], "a named filler is left")
+    check(not [a for _, a in tree if has_role(a, "filler") and a.name], "a named filler is left")
     controllers = [
         "%s -> %s" % (a.name, r.getTarget(i).name)
         for _, a in tree

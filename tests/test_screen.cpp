@@ -129,11 +129,17 @@ struct Nested {
 };
 
 // A label, an image and a text box, each with a picture of its own kept for the device pixel ratio.
+// The designs are named, not temporaries in the members' initialisers, where GCC 12 takes the
+// texts in them for dangling.
+const platform::Label::Design kCachedLabel{
+    .left = 10, .top = 8, .caption = "比例の利用 320", .pt = 14, .bold = true};
+const platform::Image::Design kCachedImage{.left = 10, .top = 40, .width = 76, .height = 46};
+const platform::TextDesign kCachedText{100, 44, 65, 28, " 12.5", 20.25, false, platform::Alignment::Right};
 struct Cached {
     platform::Container box{nullptr, 0x00FFFFFF};
-    platform::Label label{&box, {.left = 10, .top = 8, .caption = "比例の利用 320", .pt = 14, .bold = true}};
-    platform::Image image{&box, {.left = 10, .top = 40, .width = 76, .height = 46}, Landscape()};
-    platform::TextBox text{&box, {100, 44, 65, 28, " 12.5", 20.25, false, platform::Alignment::Right}};
+    platform::Label label{&box, kCachedLabel};
+    platform::Image image{&box, kCachedImage, Landscape()};
+    platform::TextBox text{&box, kCachedText};
     Cached() {
         text.edit()->setFocusPolicy(Qt::NoFocus); // no text cursor in one and not the other
         box.resize(180, 100);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "form1.h"
 #include "runtime.h"
@@ -150,6 +151,34 @@ inline QString describe(const Difference& d) {
         .arg(d.where.y())
         .arg(d.where.width())
         .arg(d.where.height());
+}
+
+// Tells whether the run has waited at a stop (a wait without a deadline) since it was last asked.
+struct PauseSpy {
+    bool waited = false;
+    bool paused() { return std::exchange(waited, false); }
+    PauseSpy() {
+        platform::RuntimeHooks hooks = platform::runtimeHooks();
+        hooks.wait = [this, wait = hooks.wait](std::int64_t ms) {
+            waited = ms < 0;
+            wait(ms);
+        };
+        platform::setRuntimeHooks(hooks);
+    }
+};
+
+// The run buttons by their number: 1 and 2 automatic, 4 and 5 manual; P alone, then P and Q.
+inline platform::CommandButton& runButton(Form1& f, int n) {
+    switch (n) {
+    case 1:
+        return f.Command1;
+    case 2:
+        return f.Command2;
+    case 4:
+        return f.Command4;
+    default:
+        return f.Command5;
+    }
 }
 
 // Smoothed slanted lines drawn in cut pieces land on the rasterizer's sub-pixel grid a little

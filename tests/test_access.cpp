@@ -26,19 +26,6 @@ void act(QWidget* w, const QString& action) {
 }
 
 // Tells the pumps of a manual run's pauses: they follow a wait with no deadline.
-struct PauseSpy {
-    bool waited = false;
-    bool paused() { return std::exchange(waited, false); }
-    PauseSpy() {
-        platform::RuntimeHooks hooks = platform::runtimeHooks();
-        hooks.wait = [this, wait = hooks.wait](std::int64_t ms) {
-            waited = ms < 0;
-            wait(ms);
-        };
-        platform::setRuntimeHooks(hooks);
-    }
-};
-
 // A manual run that acts once at the stop showing `stop` and goes on by "次" at every stop.
 void atStop(Harness& h, platform::CommandButton& run, const QString& stop,
             const std::function<void(Form1&)>& what) {

@@ -9,19 +9,6 @@
 
 namespace {
 
-platform::CommandButton& runButton(Form1& f, int n) {
-    switch (n) {
-    case 1:
-        return f.Command1;
-    case 2:
-        return f.Command2;
-    case 4:
-        return f.Command4;
-    default:
-        return f.Command5;
-    }
-}
-
 // The time text of n tenths of a minute.
 QString minutes(int n) {
     if (n >= 1 && n <= 9)

@@ -65,19 +65,6 @@ QString minutes(int n) {
     return QStringLiteral(" %1.%2").arg(n / 10).arg(n % 10);
 }
 
-platform::CommandButton& runButton(Form1& f, int n) {
-    switch (n) {
-    case 1:
-        return f.Command1;
-    case 2:
-        return f.Command2;
-    case 4:
-        return f.Command4;
-    default:
-        return f.Command5;
-    }
-}
-
 // ---- A session at the window: records every pump and every time text written, and presses "次"
 // whenever the run stops for it.
 

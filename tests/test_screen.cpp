@@ -51,19 +51,6 @@ struct Watch {
 };
 
 // Tells the pumps of a manual run's pauses: they follow a wait with no deadline.
-struct PauseSpy {
-    bool waited = false;
-    bool paused() { return std::exchange(waited, false); }
-    PauseSpy() {
-        platform::RuntimeHooks hooks = platform::runtimeHooks();
-        hooks.wait = [this, wait = hooks.wait](std::int64_t ms) {
-            waited = ms < 0;
-            wait(ms);
-        };
-        platform::setRuntimeHooks(hooks);
-    }
-};
-
 void tickAll(Form1& f) {
     for (platform::CheckBox* c : {&f.Check1, &f.Check2, &f.Check3, &f.Check4, &f.Check5, &f.Check6})
         if (c->Value == 0)

@@ -42,19 +42,6 @@ int filledColumns(ValuesTable& t, Row row) {
     return n;
 }
 
-platform::CommandButton& runButton(Form1& f, int n) {
-    switch (n) {
-    case 1:
-        return f.Command1;
-    case 2:
-        return f.Command2;
-    case 4:
-        return f.Command4;
-    default:
-        return f.Command5;
-    }
-}
-
 // Presses "次" whenever a manual run has stood at the same time text for a few pumps.
 struct AtWindow : Harness {
     QString lastText;

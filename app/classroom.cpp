@@ -96,11 +96,7 @@ public:
     }
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
     relations(QAccessible::Relation match) const override {
-        auto all = QAccessibleWidget::relations(match);
-        all.removeIf([](const auto& r) {
-            return r.second.testAnyFlags(QAccessible::Controller | QAccessible::Controlled);
-        });
-        return all;
+        return platform::withoutControllers(QAccessibleWidget::relations(match));
     }
     // The arrow's click: the list opens, or closes when open.
     QStringList actionNames() const override {

@@ -420,11 +420,7 @@ public:
     }
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
     relations(QAccessible::Relation match) const override {
-        auto all = QAccessibleWidget::relations(match);
-        all.removeIf([](const auto& r) {
-            return r.second.testAnyFlags(QAccessible::Controller | QAccessible::Controlled);
-        });
-        return all;
+        return withoutControllers(QAccessibleWidget::relations(match));
     }
 
 private:
@@ -598,6 +594,14 @@ Frame::Frame(QWidget* parent, const FrameDesign& d) {
     m_box = new EtchedFrame(QString::fromUtf8(d.caption), parent);
     setBack(m_box, d.back);
     place(m_box, d.left, d.top, d.width, d.height);
+}
+
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+withoutControllers(QList<QPair<QAccessibleInterface*, QAccessible::Relation>> all) {
+    all.removeIf([](const auto& r) {
+        return r.second.testAnyFlags(QAccessible::Controller | QAccessible::Controlled);
+    });
+    return all;
 }
 
 } // namespace platform

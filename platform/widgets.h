@@ -12,7 +12,14 @@
 
 #include "property.h"
 
+#include <QAccessible>
+
 namespace platform {
+
+// An accessible interface's relations less "controller for" and "controlled by": Qt reports them
+// between a control and its container or its own parts, where they mean nothing to a screen reader.
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+withoutControllers(QList<QPair<QAccessibleInterface*, QAccessible::Relation>> all);
 
 // While one lives, no control draws its keyboard focus mark: a copy of the picture shows the scene
 // alone.

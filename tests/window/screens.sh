@@ -216,13 +216,15 @@ done
 pw_click $((PW_PQ_AUTO[0] * 3 / 2)) $((PW_PQ_AUTO[1] * 3 / 2))
 sleep 2
 pw_wait 40 pw_screen_still || pw_fail "the run at 1.5 times did not end"
+# The window's own pictures: a zoom step may move the window on the screen.
+/usr/bin/import -window "$PW_WID" "$PW_TMP/after.png"
 key ctrl+minus # out and in again: a repaint of the whole window
 settle
 key ctrl+plus
 settle
 pw_check "back at 1.5 times (got $(geometry))" test "$(geometry | cut -d' ' -f2)" = 1536x1031
-/usr/bin/import -window root "$PW_TMP/full.png"
-pw_same_as_full_repaint "1.5 times" "$PW_TMP/a.png" "$PW_TMP/full.png"
+/usr/bin/import -window "$PW_WID" "$PW_TMP/full.png"
+pw_same_as_full_repaint "1.5 times" "$PW_TMP/after.png" "$PW_TMP/full.png"
 key ctrl+0
 settle
 pw_click 64 80 # "初期画面": the overlays away, for the stroke below

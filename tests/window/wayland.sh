@@ -39,6 +39,9 @@ on_weston() {
     local scale=$1
     pw_step "weston on the X display, output scale $scale"
     export XDG_RUNTIME_DIR="$PW_TMP/runtime"
+    # The pointer in the screen's corner, on weston's panel: weston draws its own pointer, which must
+    # not land on the picture compared below.
+    xdotool mousemove 0 0
     socket=pw-wayland-$$-$scale
     (cd "$PW_TMP" && exec weston --backend=x11-backend.so --use-pixman --width=$((screen_w / scale)) \
         --height=$((screen_h / scale)) --scale="$scale" --socket="$socket" --idle-time=0 --debug \

@@ -39,6 +39,11 @@ qreal platformRatio(const QWidget* window) {
 
 // The screen's own part of Qt's scale.
 void setScreenFactor(QScreen* screen, qreal factor) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // Events already queued were taken at the old scale: delivered after the change, an expose
+    // finds the window's cached ratio stale, which Qt 6.6 on reports on stderr.
+    QWindowSystemInterface::flushWindowSystemEvents();
+#endif
     // Qt reads screen factors only once one other than 1 was set.
     QHighDpiScaling::setScreenFactor(screen, qFuzzyCompare(factor, qreal(1)) ? 2 : factor);
     QHighDpiScaling::setScreenFactor(screen, factor);

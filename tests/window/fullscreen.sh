@@ -10,7 +10,6 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.bash"
 pw_init "$@"
-command -v openbox >/dev/null || pw_fail "openbox is missing (scripts/deps.sh installs it)"
 
 green=0,128,0     # the title's back
 back=192,255,192  # the window's back
@@ -18,13 +17,7 @@ strip=224,224,224 # the course strip
 yellow=255,255,0  # P's marker
 cyan=0,255,255    # Q's marker
 
-WM_PID=""
-pw_on_exit() {
-    if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; wait "$WM_PID" 2>/dev/null || true; fi
-}
-HOME="$PW_TMP" openbox --sm-disable >"$PW_TMP/openbox.log" 2>&1 &
-WM_PID=$!
-pw_wait 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || pw_fail "openbox did not start"
+pw_start_openbox
 
 read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
 [ "$screen_w" = 1280 ] && [ "$screen_h" = 1024 ] || pw_fail "the test expects a 1280x1024 screen, got ${screen_w}x${screen_h}"

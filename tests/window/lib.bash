@@ -12,6 +12,7 @@
 #                          ($PW_TMP) and installs an EXIT trap that kills the program and removes it,
 #                          then calls pw_on_exit if the caller has defined it.
 #   pw_finish              exits 0, or 1 when any pw_check failed (call it last).
+#   pw_start_openbox       a window manager on the display (for full screen), ended with the script.
 #   pw_fail MESSAGE        prints "FAIL: MESSAGE" and the program's output, exits 1.
 #   pw_check MESSAGE CMD…  runs CMD; on failure prints "FAIL: MESSAGE" and goes on (see pw_finish).
 #   pw_step MESSAGE        prints a progress line.
@@ -98,9 +99,23 @@ pw_cleanup() {
         kill -9 "$PW_PID" 2>/dev/null || true
         wait "$PW_PID" 2>/dev/null || true
     fi
-    rm -rf "$PW_TMP"
     if declare -F pw_on_exit >/dev/null; then pw_on_exit || true; fi
+    pw_stop_openbox
+    rm -rf "$PW_TMP"
     exit "$status"
+}
+
+# A window manager on the display, for full screen: openbox, ended with the script.
+PW_WM_PID=""
+pw_start_openbox() {
+    command -v openbox >/dev/null || pw_fail "openbox is missing (scripts/deps.sh installs it)"
+    HOME="$PW_TMP" openbox --sm-disable >"$PW_TMP/openbox.log" 2>&1 &
+    PW_WM_PID=$!
+    pw_wait 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || pw_fail "openbox did not start"
+}
+pw_stop_openbox() {
+    if [ -n "$PW_WM_PID" ]; then kill "$PW_WM_PID" 2>/dev/null || true; wait "$PW_WM_PID" 2>/dev/null || true; fi
+    PW_WM_PID=""
 }
 
 pw_elapsed() { echo "$(( ($(date +%s%N) - PW_T0) / 1000000 )) ms"; }

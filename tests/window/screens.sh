@@ -18,13 +18,13 @@ done
 
 back=192,255,192 # the window's back
 
-XPID="" WMPID=""
+XPID=""
 stop_screen() {
     if [ -n "$PW_PID" ] && pw_running; then kill "$PW_PID" 2>/dev/null || true; wait "$PW_PID" 2>/dev/null || true; fi
     PW_PID=""
-    [ -n "$WMPID" ] && { kill "$WMPID" 2>/dev/null || true; wait "$WMPID" 2>/dev/null || true; }
+    pw_stop_openbox
     [ -n "$XPID" ] && { kill "$XPID" 2>/dev/null || true; wait "$XPID" 2>/dev/null || true; }
-    XPID="" WMPID=""
+    XPID=""
 }
 pw_on_exit() { stop_screen; }
 
@@ -40,9 +40,7 @@ start_screen() {
     export DISPLAY=":$n"
     pw_wait 10 xdpyinfo >/dev/null 2>&1 || pw_fail "Xvfb did not start on :$n"
     [ "$2" = 96 ] || echo "Xft.dpi: $2" | xrdb -nocpp -merge
-    HOME="$PW_TMP" openbox --sm-disable >"$PW_TMP/openbox.log" 2>&1 &
-    WMPID=$!
-    pw_wait 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || pw_fail "openbox did not start"
+    pw_start_openbox
 }
 
 # "X,Y WxH" of the window's client area on the screen.

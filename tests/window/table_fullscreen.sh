@@ -6,15 +6,8 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.bash"
 pw_init "$@"
-command -v openbox >/dev/null || pw_fail "openbox is missing (scripts/deps.sh installs it)"
 
-WM_PID=""
-pw_on_exit() {
-    if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; wait "$WM_PID" 2>/dev/null || true; fi
-}
-HOME="$PW_TMP" openbox --sm-disable >"$PW_TMP/openbox.log" 2>&1 &
-WM_PID=$!
-pw_wait 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || pw_fail "openbox did not start"
+pw_start_openbox
 
 key() { xdotool key --window "$PW_WID" "$@" 2>/dev/null; }
 geometry() {

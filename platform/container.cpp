@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "colors.h"
+#include "devicepixels.h"
 #include "widgets.h"
 
 namespace platform {
@@ -141,11 +142,10 @@ void Container::setPictureOrigin(QPoint origin) {
 
 void Container::ensureSurface() const {
     const qreal dpr = devicePixelRatioF();
-    const QSize device(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+    const QSize device = coveringSize(size(), dpr);
     if (!m_surface.isNull() && m_surface.size() == device && m_surface.devicePixelRatio() == dpr)
         return;
-    m_surface = QImage(device, QImage::Format_RGB32);
-    m_surface.setDevicePixelRatio(dpr);
+    m_surface = imageAtRatio(device, dpr);
     // What was drawn is drawn again at the new size or scale, as sharp as it was drawn first.
     m_drawing.replay(m_surface);
 }
@@ -230,8 +230,8 @@ void Container::paintEvent(QPaintEvent* event) {
     // what it showed before. Copies of whole device pixels leave nothing out; where the container
     // lies between device pixels, copies reach a pixel further and the clip keeps them to the
     // rectangle. At the container's own edge, the last device pixel is only partly its own.
-    const bool whole = dpr == std::floor(dpr);
-    const QSize size(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+    const bool whole = wholeScale(dpr);
+    const QSize size = coveringSize(this->size(), dpr);
     const auto pixels = [&](const QRect& r) { return device(r).toAlignedRect() & QRect(QPoint(0, 0), size); };
     const auto logical = [dpr](const QRect& d) {
         return QRectF(d.x() / dpr, d.y() / dpr, d.width() / dpr, d.height() / dpr);
@@ -245,9 +245,8 @@ void Container::paintEvent(QPaintEvent* event) {
             cp.drawImage(logical(d), m_surface, QRectF(d));
     };
     const QPoint at = mapTo(window(), QPoint(0, 0)) + m_origin;
-    const bool onDevicePixels =
-        std::floor(at.x() * dpr) == at.x() * dpr && std::floor(at.y() * dpr) == at.y() * dpr;
-    if (region.rectCount() == 1 && onDevicePixels) {
+    const bool onPixels = onDevicePixels(at, dpr);
+    if (region.rectCount() == 1 && onPixels) {
         // One rectangle is already a plain clip: paint in place (the start-up paint, the pen). On a
         // scale that is not whole, a container that starts between device pixels is composed on
         // its own pixels first, as below, and its lines keep their places.
@@ -265,10 +264,8 @@ void Container::paintEvent(QPaintEvent* event) {
     // a plain rectangular clip, and copied out piece by piece, each piece again a plain rectangle.
     // The image is made at the first such repaint, at the container's size: composed anywhere else,
     // dashes and the ends of crisp lines fall on other pixels.
-    if (m_composite.size() != size || m_composite.devicePixelRatio() != dpr) {
-        m_composite = QImage(size, QImage::Format_RGB32);
-        m_composite.setDevicePixelRatio(dpr);
-    }
+    if (m_composite.size() != size || m_composite.devicePixelRatio() != dpr)
+        m_composite = imageAtRatio(size, dpr);
     // Each box is composed and its own pieces copied out before the next box is composed: a box can
     // reach over another's pieces, and painting the elements there twice would blend their smoothed
     // edges twice.
@@ -293,7 +290,7 @@ void Container::paintEvent(QPaintEvent* event) {
         }
         for (const QRect& r : c.pieces) {
             p.setClipRect(r.translated(m_origin));
-            if (onDevicePixels) {
+            if (onPixels) {
                 const QRect d = pixels(r);
                 p.drawImage(logical(d).translated(m_origin), m_composite, QRectF(d));
             } else {

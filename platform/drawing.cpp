@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "devicepixels.h"
+
 namespace platform {
 
 void Drawing::newStep(Step step) {
@@ -84,8 +86,7 @@ void Drawing::flattenOldest(const QImage& like) {
     if (n == 0)
         return; // everything is still within reach of undo
     if (m_base.size() != like.size() || m_base.devicePixelRatio() != like.devicePixelRatio()) {
-        QImage base(like.size(), QImage::Format_RGB32);
-        base.setDevicePixelRatio(like.devicePixelRatio());
+        QImage base = imageAtRatio(like.size(), like.devicePixelRatio());
         base.fill(m_back);
         if (!m_base.isNull()) {
             QPainter p(&base);
@@ -126,8 +127,7 @@ void Drawing::replay(QImage& surface) const {
     }
     if (m_fixedPicture.size() != surface.size() ||
         m_fixedPicture.devicePixelRatio() != surface.devicePixelRatio() || m_fixedPainted > m_fixed) {
-        m_fixedPicture = QImage(surface.size(), QImage::Format_RGB32);
-        m_fixedPicture.setDevicePixelRatio(surface.devicePixelRatio());
+        m_fixedPicture = imageAtRatio(surface.size(), surface.devicePixelRatio());
         m_fixedPicture.fill(m_back);
         m_fixedPainted = 0;
         if (!m_base.isNull()) {

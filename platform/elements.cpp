@@ -9,6 +9,7 @@
 
 #include "colors.h"
 #include "container.h"
+#include "devicepixels.h"
 #include "fonts.h"
 
 namespace platform {
@@ -337,8 +338,7 @@ QRegion Label::damage() const {
 void Label::paint(QPainter& p, const QRectF&) const {
     const qreal dpr = p.device()->devicePixelRatioF();
     if (m_cache.isNull() || m_cache.devicePixelRatio() != dpr) {
-        m_cache = QPixmap(QSize(int(std::ceil(m_width * dpr)), int(std::ceil(m_height * dpr))));
-        m_cache.setDevicePixelRatio(dpr);
+        m_cache = pixmapAtRatio(coveringSize(QSizeF(m_width, m_height), dpr), dpr);
         m_cache.fill(m_back);
         QPainter cp(&m_cache);
         cp.setFont(m_font);
@@ -375,12 +375,8 @@ QRegion Image::damage() const {
 
 void Image::paint(QPainter& p, const QRectF&) const {
     const qreal dpr = p.device()->devicePixelRatioF();
-    if (m_cache.isNull() || m_cache.devicePixelRatio() != dpr) {
-        const QSize device(int(std::lround(m_width * dpr)), int(std::lround(m_height * dpr)));
-        m_cache =
-            QPixmap::fromImage(m_picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        m_cache.setDevicePixelRatio(dpr);
-    }
+    if (m_cache.isNull() || m_cache.devicePixelRatio() != dpr)
+        m_cache = stretchedAtRatio(m_picture, QSizeF(m_width, m_height), dpr);
     p.drawPixmap(QPointF(m_left, m_top), m_cache);
 }
 

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "colors.h"
+#include "devicepixels.h"
 #include "fonts.h"
 
 namespace platform {
@@ -180,8 +181,7 @@ protected:
         const qreal dpr = devicePixelRatioF();
         if (m_panel.isNull() || m_panel.devicePixelRatio() != dpr || m_panelSize != size() ||
             m_panelState != panel.state) {
-            m_panel = QPixmap(size() * dpr);
-            m_panel.setDevicePixelRatio(dpr);
+            m_panel = pixmapAtRatio(size() * dpr, dpr);
             m_panel.fill(Qt::white);
             QPainter pp(&m_panel);
             style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &pp, this);
@@ -251,8 +251,7 @@ protected:
         QPainter p(this);
         // On a scale that is not whole the box may start between device pixels, where the frame
         // must be drawn in place to fall on the same pixels.
-        const QPoint at = mapTo(window(), QPoint(0, 0));
-        if (std::floor(at.x() * dpr) == at.x() * dpr && std::floor(at.y() * dpr) == at.y() * dpr)
+        if (onDevicePixels(mapTo(window(), QPoint(0, 0)), dpr))
             p.drawPixmap(0, 0, m_panel);
         else
             style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);

@@ -23,6 +23,7 @@
 #endif
 
 #include "container.h"
+#include "devicepixels.h"
 
 namespace platform {
 
@@ -308,7 +309,7 @@ void WindowScale::placePicture() {
             const int middle = std::max(0, room / 2);
             int best = middle;
             for (int o = std::max(0, middle - 2); o <= middle + 2; ++o) {
-                const auto miss = [f](int v) { return std::abs(v * f - std::round(v * f)); };
+                const auto miss = [f](int v) { return offDevicePixel(v, f); };
                 if (miss(o) < miss(best) - 1e-9 ||
                     (miss(o) <= miss(best) + 1e-9 && std::abs(o - middle) < std::abs(best - middle)))
                     best = o;

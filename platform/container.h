@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "compositor.h"
 #include "drawing.h"
 #include "elements.h"
 #include "property.h"
@@ -56,8 +57,8 @@ public:
     std::function<void(const MouseArgs&)> MouseDown, MouseMove, MouseUp;
 
     // What paintEvent was asked to repaint, summed since the last reset; for the benchmarks.
-    qint64 paintedArea() const { return m_paintedArea; }
-    void resetPaintedArea() { m_paintedArea = 0; }
+    qint64 paintedArea() const { return m_compositor.paintedArea(); }
+    void resetPaintedArea() { m_compositor.resetPaintedArea(); }
 
     // Called by elements.
     void attach(Element* e);
@@ -88,7 +89,7 @@ private:
     QColor m_back;
     // Made on first use: a container nothing is drawn on (the window) shows its back colour only.
     mutable QImage m_surface;
-    QImage m_composite; // where a repaint of many pieces is composed
+    Compositor m_compositor;
     std::vector<Element*> m_stack;
     Drawing m_drawing;
     std::vector<Element*> m_changed;
@@ -97,7 +98,6 @@ private:
     QPoint m_origin;
     bool m_pressOnLabel = false;
     bool m_captured = false;
-    qint64 m_paintedArea = 0;
 };
 
 // A picture box: a 2-pixel sunken border around a container client area.

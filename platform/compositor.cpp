@@ -3,10 +3,38 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "container.h"
 #include "devicepixels.h"
 #include "elements.h"
 
 namespace platform {
+
+ChangeBatch& ChangeBatch::instance() {
+    static ChangeBatch batch;
+    return batch;
+}
+
+bool ChangeBatch::add(Container* container, Element* element) {
+    m_changed.emplace_back(container, element);
+    return !std::exchange(m_asked, true);
+}
+
+void ChangeBatch::forget(const Element* element) {
+    std::erase_if(m_changed, [&](const auto& c) { return c.second == element; });
+}
+
+void ChangeBatch::forget(const Container* container) {
+    std::erase_if(m_changed, [&](const auto& c) { return c.first == container; });
+}
+
+void ChangeBatch::settle() {
+    m_asked = false;
+    for (const auto& [container, element] : std::exchange(m_changed, {})) {
+        element->m_pending = false;
+        container->invalidate(element->changedArea());
+        element->m_shown = QRegion();
+    }
+}
 
 std::vector<Cover> cover(const QRegion& region, qint64 slack) {
     const auto area = [](const QRect& r) { return qint64(r.width()) * r.height(); };

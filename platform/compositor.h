@@ -16,13 +16,34 @@
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
+#include <utility>
 #include <vector>
 
 class QWidget;
 
 namespace platform {
 
+class Container;
 class Element;
+
+// The elements changed since the window's last repaint, in every container: their repaints are worked
+// out together, once, when the window's next update request comes (step 2 above). There is one batch,
+// as there is one user-interface thread.
+class ChangeBatch {
+public:
+    static ChangeBatch& instance();
+    // True for the first change since the batch last settled: then the window's update is to be asked for.
+    bool add(Container* container, Element* element);
+    void forget(const Element* element);
+    void forget(const Container* container);
+    bool empty() const { return m_changed.empty(); }
+    // Invalidates the damage of every changed element.
+    void settle();
+
+private:
+    std::vector<std::pair<Container*, Element*>> m_changed; // in the order of their first change
+    bool m_asked = false; // an update request has been posted since the last settle
+};
 
 // Joins the pieces of a region into fewer rectangles, as long as each join wastes at most slack
 // pixels: every rectangle costs a pass over the elements. A joined box may reach over pieces of

@@ -52,17 +52,10 @@ Container::Container(QWidget* parent, std::uint32_t backColor)
     setAutoFillBackground(false);
 }
 
-namespace {
-// Containers with changed elements, and whether a repaint has been asked for since they changed.
-std::vector<Container*> g_changed;
-bool g_asked = false;
-} // namespace
-
 Container::~Container() {
     // Elements are owned by the window class; make sure none calls back into a dead container.
     m_stack.clear();
-    m_changed.clear();
-    std::erase(g_changed, this);
+    ChangeBatch::instance().forget(this);
 }
 
 void Container::attach(Element* e) {
@@ -71,13 +64,11 @@ void Container::attach(Element* e) {
 
 void Container::detach(Element* e) {
     std::erase(m_stack, e);
-    std::erase(m_changed, e);
+    ChangeBatch::instance().forget(e);
 }
 
 void Container::changed(Element* e) {
-    if (m_changed.empty())
-        g_changed.push_back(this);
-    m_changed.push_back(e);
+    const bool first = ChangeBatch::instance().add(this, e);
     QWidget* w = window();
     if (m_watched != w) {
         // The window's update request comes before anything of it is repainted: settle there.
@@ -86,28 +77,13 @@ void Container::changed(Element* e) {
         w->installEventFilter(this);
         m_watched = w;
     }
-    if (!g_asked) {
-        g_asked = true;
+    if (first)
         QCoreApplication::postEvent(w, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
-    }
-}
-
-void Container::settleChanges() {
-    g_asked = false;
-    const std::vector<Container*> containers = std::exchange(g_changed, {});
-    for (Container* c : containers) {
-        const std::vector<Element*> elements = std::exchange(c->m_changed, {});
-        for (Element* e : elements) {
-            e->m_pending = false;
-            c->invalidate(e->changedArea());
-            e->m_shown = QRegion();
-        }
-    }
 }
 
 bool Container::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::UpdateRequest && !g_changed.empty())
-        settleChanges();
+    if (event->type() == QEvent::UpdateRequest && !ChangeBatch::instance().empty())
+        ChangeBatch::instance().settle();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -66,8 +66,6 @@ public:
     void invalidate(const QRegion& region);
     // An element is about to change: its repaint is worked out before the window's next repaint.
     void changed(Element* e);
-    // Works out the repaints of every changed element, in every container.
-    static void settleChanges();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,7 +90,6 @@ private:
     Compositor m_compositor;
     std::vector<Element*> m_stack;
     Drawing m_drawing;
-    std::vector<Element*> m_changed;
     QObject* m_watched = nullptr; // the window whose repaints settle the changes first
     int m_drawWidth = 1;
     QPoint m_origin;

@@ -66,7 +66,7 @@ protected:
     virtual void rememberShown();
 
 private:
-    friend class Container;
+    friend class ChangeBatch;
     Container* m_container;
     bool m_visible = true;
     bool m_pending = false; // changed since the container last worked out its repaint

@@ -14,38 +14,8 @@
 
 namespace platform {
 
-namespace {
-
-void paintSegments(QPainter& p, const Segment* s, std::size_t n) {
-    // Replace the pixels beneath, with hard edges: the pen is a drawing tool, not a soft brush.
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    // Without smoothing, lines of one pen drawn together set the same pixels as drawn one by one.
-    // A segment of no length is a round dot as wide as the pen, the round ends of any stroke there;
-    // drawLine paints nothing for it once the pen is wider than 1.
-    std::vector<QLineF> lines;
-    std::vector<QPointF> dots;
-    for (std::size_t i = 0; i < n;) {
-        std::size_t j = i;
-        lines.clear();
-        dots.clear();
-        for (; j < n && s[j].color == s[i].color && s[j].width == s[i].width; ++j) {
-            if (s[j].x1 == s[j].x2 && s[j].y1 == s[j].y2)
-                dots.emplace_back(s[j].x1, s[j].y1);
-            else
-                lines.emplace_back(s[j].x1, s[j].y1, s[j].x2, s[j].y2);
-        }
-        p.setPen(QPen(QColor(s[i].color), s[i].width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawLines(lines.data(), int(lines.size()));
-        p.drawPoints(dots.data(), int(dots.size()));
-        i = j;
-    }
-}
-
-} // namespace
-
 Container::Container(QWidget* parent, std::uint32_t backColor)
-    : QWidget(parent), m_back(vbColor(backColor)), m_drawing(m_back, paintSegments) {
+    : QWidget(parent), m_back(vbColor(backColor)), m_canvas(this, m_back) {
     // Moves without a button must reach the handlers too: the eraser cursor follows the pointer.
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -116,65 +86,38 @@ void Container::setPictureOrigin(QPoint origin) {
     update();
 }
 
-void Container::ensureSurface() const {
-    const qreal dpr = devicePixelRatioF();
-    const QSize device = coveringSize(size(), dpr);
-    if (!m_surface.isNull() && m_surface.size() == device && m_surface.devicePixelRatio() == dpr)
-        return;
-    m_surface = imageAtRatio(device, dpr);
-    // What was drawn is drawn again at the new size or scale, as sharp as it was drawn first.
-    m_drawing.replay(m_surface);
-}
-
 void Container::resizeEvent(QResizeEvent*) {
-    if (!m_surface.isNull())
-        ensureSurface();
+    if (m_canvas.made())
+        m_canvas.surface();
 }
 
 void Container::paintEvent(QPaintEvent* event) {
-    if (!m_surface.isNull())
-        ensureSurface();
-    m_compositor.paint({this, m_surface.isNull() ? nullptr : &m_surface, m_back, m_stack, m_origin},
-                       event->region());
+    m_compositor.paint({this, m_canvas.madeSurface(), m_back, m_stack, m_origin}, event->region());
 }
 
 void Container::ClearDrawing() {
-    ensureSurface();
-    m_drawing.addWipe();
-    m_surface.fill(m_back);
+    m_canvas.clear();
     update();
 }
 
 void Container::DrawSegment(float x1, float y1, float x2, float y2, const QColor& color) {
-    ensureSurface();
-    const Segment s{x1, y1, x2, y2, color.rgb(), std::uint16_t(std::clamp(m_drawWidth, 0, 0xFFFF))};
-    m_drawing.addSegment(s, m_surface);
-    {
-        QPainter p(&m_surface);
-        paintSegments(p, &s, 1);
-    }
+    m_canvas.drawSegment({x1, y1, x2, y2, color.rgb(), std::uint16_t(std::clamp(m_drawWidth, 0, 0xFFFF))});
     const qreal pad = m_drawWidth / 2.0 + 2;
     invalidate(
         QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized().adjusted(-pad, -pad, pad, pad).toAlignedRect());
 }
 
-void Container::repaintDrawing() {
-    ensureSurface();
-    m_drawing.replay(m_surface);
-    update();
-}
-
 bool Container::UndoDrawing() {
-    if (!m_drawing.undo())
+    if (!m_canvas.undo())
         return false;
-    repaintDrawing();
+    update();
     return true;
 }
 
 bool Container::RedoDrawing() {
-    if (!m_drawing.redo())
+    if (!m_canvas.redo())
         return false;
-    repaintDrawing();
+    update();
     return true;
 }
 
@@ -228,7 +171,7 @@ int buttonsCode(Qt::MouseButtons bs) {
 void Container::mousePressEvent(QMouseEvent* event) {
     const int button = buttonCode(event->button());
     if (button == 1)
-        m_drawing.endStroke(); // a stroke runs from a press to a release
+        m_canvas.endStroke(); // a stroke runs from a press to a release
     if (!m_captured && (overLabel(event->position()) || overChild(event->position())))
         m_pressOnLabel = true; // the label or control takes this press and everything up to its release
     if (m_pressOnLabel || button == 0)
@@ -250,7 +193,7 @@ void Container::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void Container::mouseReleaseEvent(QMouseEvent* event) {
-    m_drawing.endStroke();
+    m_canvas.endStroke();
     const bool anyHeld = buttonsCode(event->buttons()) != 0;
     if (m_pressOnLabel) {
         m_pressOnLabel = anyHeld;

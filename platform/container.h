@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "canvas.h"
 #include "compositor.h"
-#include "drawing.h"
 #include "elements.h"
 #include "property.h"
 
@@ -38,14 +38,11 @@ public:
     Property<Container, int, &Container::drawWidth, &Container::setDrawWidth> DrawWidth{this};
     void ClearDrawing();
     void DrawSegment(float x1, float y1, float x2, float y2, const QColor& color);
-    const QImage& surface() const {
-        ensureSurface();
-        return m_surface;
-    }
+    const QImage& surface() const { return m_canvas.surface(); }
     // Takes back the latest stroke or wipe, or brings back the latest taken back; false if none.
     bool UndoDrawing();
     bool RedoDrawing();
-    const Drawing& drawing() const { return m_drawing; }
+    const Drawing& drawing() const { return m_canvas.drawing(); }
 
     // Where the content's (0, 0) lies in the widget; the strips above and left of it show the back
     // colour. Child widgets are not moved.
@@ -77,19 +74,15 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void ensureSurface() const;
     bool overLabel(QPointF pos) const;
     bool overChild(QPointF pos) const;
     QPointF localPos(const QMouseEvent* event) const;
-    void repaintDrawing();
     MouseArgs args(const QMouseEvent* event, int button) const;
 
     QColor m_back;
-    // Made on first use: a container nothing is drawn on (the window) shows its back colour only.
-    mutable QImage m_surface;
     Compositor m_compositor;
     std::vector<Element*> m_stack;
-    Drawing m_drawing;
+    Canvas m_canvas;
     QObject* m_watched = nullptr; // the window whose repaints settle the changes first
     int m_drawWidth = 1;
     QPoint m_origin;

@@ -81,7 +81,7 @@ void Form1::SetUpApplication() {
     QApplication::setFont(platform::layoutFont(12));
 }
 
-Form1::Form1() : Container(nullptr, 0x00C0FFC0) {
+Form1::Form1() : Container(nullptr, kHeader) {
     setWindowTitle(QStringLiteral("４.比例と反比例 (by Vandoru)"));
     setFont(platform::layoutFont(12));
     resize(kDesignSize);

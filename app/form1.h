@@ -43,6 +43,7 @@ public:
     using SK = platform::ShapeKind;
     using Align = platform::Alignment;
 
+    // The window's own back colour, which the header's labels and boxes and the frames share.
     static constexpr std::uint32_t kHeader = 0x00C0FFC0;
     static constexpr std::uint32_t kDarkGreen = 0x00004000;
 

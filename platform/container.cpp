@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "colors.h"
-#include "devicepixels.h"
+#include "edges.h"
 #include "widgets.h"
 
 namespace platform {
@@ -241,18 +241,7 @@ void PictureBox::paintEvent(QPaintEvent*) {
         p.fillRect(w - 2, 2, 2, h - 4, mark);
         return;
     }
-    p.setPen(QColor(160, 160, 160));
-    p.drawLine(0, 0, w - 2, 0);
-    p.drawLine(0, 0, 0, h - 2);
-    p.setPen(QColor(105, 105, 105));
-    p.drawLine(1, 1, w - 3, 1);
-    p.drawLine(1, 1, 1, h - 3);
-    p.setPen(QColor(255, 255, 255));
-    p.drawLine(0, h - 1, w - 1, h - 1);
-    p.drawLine(w - 1, 0, w - 1, h - 1);
-    p.setPen(QColor(227, 227, 227));
-    p.drawLine(1, h - 2, w - 2, h - 2);
-    p.drawLine(w - 2, 1, w - 2, h - 2);
+    drawSunkenEdge(p, w, h);
 }
 
 } // namespace platform

@@ -15,6 +15,7 @@
 
 #include "colors.h"
 #include "devicepixels.h"
+#include "edges.h"
 #include "fonts.h"
 
 namespace platform {
@@ -41,22 +42,13 @@ protected:
         const QRect r = rect();
         p.fillRect(r, m_face);
         const bool down = isDown();
-        const QColor light(255, 255, 255), shade(160, 160, 160), dark(105, 105, 105), black(0, 0, 0);
         const int w = r.width(), h = r.height();
-        auto edge = [&](int i, QColor tl, QColor br) {
-            p.setPen(tl);
-            p.drawLine(i, i, w - 1 - i, i);
-            p.drawLine(i, i, i, h - 1 - i);
-            p.setPen(br);
-            p.drawLine(i, h - 1 - i, w - 1 - i, h - 1 - i);
-            p.drawLine(w - 1 - i, i, w - 1 - i, h - 1 - i);
-        };
         if (down) {
-            edge(0, black, black);
-            edge(1, shade, shade);
+            drawEdgeRing(p, w, h, 0, kEdgeFrame, kEdgeFrame);
+            drawEdgeRing(p, w, h, 1, kEdgeShadow, kEdgeShadow);
         } else {
-            edge(0, light, black);
-            edge(1, m_face.lighter(110), dark);
+            drawEdgeRing(p, w, h, 0, kEdgeHighlight, kEdgeFrame);
+            drawEdgeRing(p, w, h, 1, m_face.lighter(110), kEdgeDarkShadow);
         }
         p.setFont(font());
         const QRect text = r.translated(down ? 1 : 0, down ? 1 : 0);
@@ -67,7 +59,7 @@ protected:
             // Disabled captions are embossed: white offset under grey.
             p.setPen(Qt::white);
             p.drawText(text.translated(1, 1), Qt::AlignCenter, QPushButton::text());
-            p.setPen(QColor(128, 128, 128));
+            p.setPen(kGrayText);
             p.drawText(text, Qt::AlignCenter, QPushButton::text());
         }
         if (hasFocus() && !FocusMarksHidden::active()) {
@@ -123,10 +115,7 @@ protected:
         const QFontMetrics fm(font());
         const int top = fm.height() / 2;
         const QRect edge = rect().adjusted(0, top, -1, -1);
-        p.setPen(QColor(160, 160, 160));
-        p.drawRect(edge.adjusted(0, 0, -1, -1));
-        p.setPen(Qt::white);
-        p.drawRect(edge.adjusted(1, 1, 0, 0));
+        drawEtchedEdge(p, edge);
         const QRect caption(8, 0, fm.horizontalAdvance(title()) + 2, fm.height());
         p.fillRect(caption, back);
         p.setPen(Qt::black);

@@ -19,7 +19,7 @@ class Form1 : public platform::Container {
     Q_OBJECT
 public:
     Form1();
-    ~Form1() override; // classroom.cpp
+    ~Form1() override; // access.cpp
     // The application-wide look the layout is made for: the font substitution, the style and the
     // window font. Call once after the QApplication exists, before the window is made.
     static void SetUpApplication();
@@ -221,9 +221,13 @@ private:
     std::int16_t frozenAtArrival(double shown) const;
     void wireHandlers();
     void setFocusOrder();
-    void setUpClassroom(); // classroom.cpp
+    void setUpClassroom();      // classroom.cpp, which calls the four below
+    void setUpWindowIcon();     // windowicon.cpp
+    void setUpAccessibility();  // access.cpp
+    void setUpPaletteTabStop(); // focus.cpp
+    void setUpPresenterKey();   // presenter.cpp
 
-    // ---- For screen readers and the keyboard (classroom.cpp)
+    // ---- For screen readers (access.cpp) and the keyboard (focus.cpp)
 public:
     QAccessibleInterface* courseAccess() const;
 

@@ -1,0 +1,312 @@
+// What a screen reader gets: the controls' names, the window as a frame with the graph and the course
+// in it, the speed box as one control, and the scene in words at each stop.
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QPointer>
+#include <cmath>
+#include <limits>
+
+#include "form1.h"
+
+namespace {
+
+// The speed box as one control for a screen reader: its name, its text and the delay it gives, its
+// list and whether that is open. Qt's own combo box interface on Linux takes the field's text for the
+// name and expects a label widget to name it, while Combo1 is named by a drawn label; and the text
+// and the value lie only on the inner field, whose signal connections Qt reports as "controller for"
+// relations. The field is not a child of its own: its text and editing are the box's.
+class SpeedBoxAccess : public QAccessibleWidget,
+                       public QAccessibleTextInterface,
+                       public QAccessibleEditableTextInterface,
+                       public QAccessibleValueInterface {
+public:
+    explicit SpeedBoxAccess(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        switch (t) {
+        case QAccessible::TextInterface:
+            return static_cast<QAccessibleTextInterface*>(this);
+        case QAccessible::EditableTextInterface:
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        case QAccessible::ValueInterface:
+            return static_cast<QAccessibleValueInterface*>(this);
+        default:
+            return QAccessibleWidget::interface_cast(t);
+        }
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return combo()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = combo()->isEditable();
+        s.expandable = true;
+        s.expanded = combo()->view()->isVisible();
+        s.hasPopup = true;
+        return s;
+    }
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(combo()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == combo()->view() ? 0 : -1;
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        return platform::withoutControllers(QAccessibleWidget::relations(match));
+    }
+    // The arrow's click: the list opens, or closes when open.
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action != showMenuAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (combo()->view()->isVisible())
+            combo()->hidePopup();
+        else
+            combo()->showPopup();
+    }
+
+    // The text, as the field has it.
+    void selection(int i, int* start, int* end) const override { fieldText()->selection(i, start, end); }
+    int selectionCount() const override { return fieldText()->selectionCount(); }
+    void addSelection(int start, int end) override { fieldText()->addSelection(start, end); }
+    void removeSelection(int i) override { fieldText()->removeSelection(i); }
+    void setSelection(int i, int start, int end) override { fieldText()->setSelection(i, start, end); }
+    int cursorPosition() const override { return fieldText()->cursorPosition(); }
+    void setCursorPosition(int position) override { fieldText()->setCursorPosition(position); }
+    QString text(int start, int end) const override { return fieldText()->text(start, end); }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                             int* end) const override {
+        return fieldText()->textBeforeOffset(offset, type, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                            int* end) const override {
+        return fieldText()->textAfterOffset(offset, type, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                         int* end) const override {
+        return fieldText()->textAtOffset(offset, type, start, end);
+    }
+    int characterCount() const override { return fieldText()->characterCount(); }
+    QRect characterRect(int offset) const override { return fieldText()->characterRect(offset); }
+    int offsetAtPoint(const QPoint& point) const override { return fieldText()->offsetAtPoint(point); }
+    void scrollToSubstring(int start, int end) override { fieldText()->scrollToSubstring(start, end); }
+    QString attributes(int offset, int* start, int* end) const override {
+        return fieldText()->attributes(offset, start, end);
+    }
+    void deleteText(int start, int end) override { fieldEdit()->deleteText(start, end); }
+    void insertText(int offset, const QString& text) override { fieldEdit()->insertText(offset, text); }
+    void replaceText(int start, int end, const QString& text) override {
+        fieldEdit()->replaceText(start, end, text);
+    }
+
+    // The value: the delay the next frame waits, read from the text as the runs read it. Setting it
+    // writes the number as its text, as typing it would.
+    QVariant currentValue() const override {
+        return sim::DelayFromText(combo()->currentText().toStdString());
+    }
+    void setCurrentValue(const QVariant& value) override {
+        combo()->setEditText(
+            QString::fromStdString(sim::NumberToText(std::nearbyint(value.toDouble()))).trimmed());
+    }
+    QVariant maximumValue() const override { return std::numeric_limits<std::int32_t>::max(); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+    QAccessibleInterface* field() const { return QAccessible::queryAccessibleInterface(combo()->lineEdit()); }
+    QAccessibleTextInterface* fieldText() const { return field()->textInterface(); }
+    QAccessibleEditableTextInterface* fieldEdit() const { return field()->editableTextInterface(); }
+};
+
+// The window is a frame, as toolkits' top-level windows are; gamen is one graph object in it, not its
+// edge with the canvas nested inside under the same name; and the course is an object of its own.
+class WindowAccess : public QAccessibleWidget {
+public:
+    explicit WindowAccess(Form1* form) : QAccessibleWidget(form, QAccessible::Window) {}
+    int childCount() const override { return QAccessibleWidget::childCount() + 1; }
+    QAccessibleInterface* child(int index) const override {
+        const int widgets = QAccessibleWidget::childCount();
+        if (index == widgets)
+            return form()->courseAccess();
+        QAccessibleInterface* c = QAccessibleWidget::child(index);
+        if (c && c->object() == &form()->gamen)
+            return QAccessible::queryAccessibleInterface(form()->gamen.client());
+        return c;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child)
+            return -1;
+        if (child == form()->courseAccess())
+            return QAccessibleWidget::childCount();
+        if (child->object() == form()->gamen.client())
+            return QAccessibleWidget::indexOfChild(QAccessible::queryAccessibleInterface(&form()->gamen));
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+private:
+    Form1* form() const { return static_cast<Form1*>(widget()); }
+};
+
+class GraphAccess : public QAccessibleWidget {
+public:
+    explicit GraphAccess(QWidget* canvas) : QAccessibleWidget(canvas, QAccessible::Chart) {}
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(widget()->window());
+    }
+};
+
+// The course strip with its markers and the landscape: drawn, not a widget, so an interface of its own.
+class CourseAccess : public QAccessibleInterface {
+public:
+    explicit CourseAccess(Form1* form) : m_form(form) {}
+    bool isValid() const override { return !m_form.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_form ? m_form->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(m_form.data());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name)
+            return QStringLiteral("コース");
+        if (t == QAccessible::Description)
+            return m_description;
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!m_form)
+            return {};
+        // From the landscape at the far end to the walkers' captions at the start line.
+        const QRect course(120, 108, 152, 565);
+        return QRect(m_form->mapToGlobal(course.topLeft()), course.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Graphic; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.readOnly = true;
+        if (!m_form || !m_form->isVisible())
+            s.invisible = true;
+        return s;
+    }
+    void setDescription(const QString& text) {
+        if (text == m_description)
+            return;
+        m_description = text;
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+
+private:
+    QPointer<Form1> m_form;
+    QString m_description;
+};
+
+// Which of the interfaces above an object takes, set once the window is whole and cleared before it
+// goes: the factory is also asked while a window's members are being built or destroyed, when they
+// must not be looked at.
+constexpr char kAccessKind[] = "pwAccessKind";
+
+QAccessibleInterface* classroomFactory(const QString&, QObject* object) {
+    const QByteArray kind = object->property(kAccessKind).toByteArray();
+    if (kind == "window")
+        return new WindowAccess(static_cast<Form1*>(object));
+    if (kind == "graph")
+        return new GraphAccess(static_cast<QWidget*>(object));
+    if (kind == "speed")
+        return new SpeedBoxAccess(static_cast<QComboBox*>(object));
+    return nullptr;
+}
+
+// Drops the interface made for an object, so that the next query asks the factories afresh.
+void dropInterface(QObject* object) {
+    QAccessible::deleteAccessibleInterface(
+        QAccessible::uniqueId(QAccessible::queryAccessibleInterface(object)));
+}
+
+} // namespace
+
+void Form1::setUpAccessibility() {
+    // A screen reader names each control by the caption that names it on screen; the check boxes'
+    // own captions ("Check1"...) lie outside their boxes and are never seen.
+    const auto name = [](QWidget* w, const char* text) { w->setAccessibleName(QString::fromUtf8(text)); };
+    name(Check5.box(), "グラフ");
+    name(Check1.box(), "位置");
+    name(Check2.box(), "２人の差");
+    name(Check6.box(), "２人の差の値");
+    name(Check3.box(), "時間");
+    name(Check4.box(), "時間の値");
+    name(Text1.edit(), "時間（分）");
+    name(Text2.edit(), "時間の値（分）");
+    name(Text3.edit(), "２人の差の値（ｍ）");
+    QAccessible::installFactory(classroomFactory); // once: a factory installed twice is kept once
+    name(Combo1.combo(), "表示速度");
+    name(Combo1.combo()->lineEdit(), "表示速度");
+    // The list and the frame it opens in.
+    name(Combo1.combo()->view(), "表示速度の一覧");
+    name(Combo1.combo()->view()->window(), "表示速度の一覧");
+    name(gamen.client(), "グラフ画面");
+    // Qt may have made and cached its own interfaces while the controls were built; drop them, so that
+    // the next query goes to the factory.
+    setProperty(kAccessKind, QByteArrayLiteral("window"));
+    gamen.client()->setProperty(kAccessKind, QByteArrayLiteral("graph"));
+    Combo1.combo()->setProperty(kAccessKind, QByteArrayLiteral("speed"));
+    for (QObject* o : std::initializer_list<QObject*>{this, gamen.client(), Combo1.combo()})
+        dropInterface(o);
+    m_course = new CourseAccess(this);
+    QAccessible::registerAccessibleInterface(m_course);
+    // The frame's caption tells the automatic "Ｐさん" from the manual one.
+    name(Command1.button(), "自動 Ｐさん");
+    name(Command2.button(), "自動 Ｐさん・Ｑさん");
+    name(Command4.button(), "手動 Ｐさん");
+    name(Command5.button(), "手動 Ｐさん・Ｑさん");
+    name(Command6.button(), "次");
+    name(Command3.button(), "初期画面");
+    name(end.button(), "終了");
+
+    // Each palette entry is its row and its colour, "太字 赤".
+    for (const auto& [index, option] : Option1) {
+        const bool thick = option->Top < 16;
+        const QString row = thick ? Label4(2).Caption() : Label4(1).Caption();
+        option->radio()->setAccessibleName(row + QLatin1Char(' ') + option->radio()->text());
+    }
+}
+
+Form1::~Form1() {
+    // Back to Qt's own interfaces before the members go, which the window's and the graph's look at.
+    for (QObject* o : std::initializer_list<QObject*>{this, gamen.client(), Combo1.combo()}) {
+        o->setProperty(kAccessKind, QVariant());
+        dropInterface(o);
+    }
+    if (m_course)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(m_course));
+    m_course = nullptr;
+}
+
+QAccessibleInterface* Form1::courseAccess() const {
+    return m_course;
+}
+
+// The scene in words on the graph and the course, for a screen reader to read on request; written at
+// the start picture, at each stop and at the end of a run, never frame by frame.
+void Form1::describeScene() {
+    if (!m_course)
+        return;
+    const QString text = QString::fromStdString(
+        sim::SceneText(Text1.Text().toStdString(), double(Shape1(0).Top), double(Shape1(1).Top)));
+    gamen.client()->setAccessibleDescription(text);
+    static_cast<CourseAccess*>(m_course)->setDescription(text);
+}

@@ -16,6 +16,7 @@
 #include "form1.h"
 #include "keys.h"
 #include "realwindow.h"
+#include "seams.h"
 
 namespace {
 
@@ -154,11 +155,11 @@ int main(int argc, char** argv) {
     std::printf("| %-56s | %12s |\n", "measure", "value");
     std::printf("|%s|%s|\n", QByteArray(58, '-').constData(), QByteArray(14, '-').constData());
     row("strokes drawn, moves each", QStringLiteral("%1 x %2").arg(kStrokes).arg(kMoves));
-    row("segments held", QString::number(record.segmentCount()));
-    row("record, bytes (KiB)", QString::number(double(record.bytes()) / 1024, 'f', 0));
-    row("  per stroke (bytes)", QString::number(double(record.bytes()) / kStrokes, 'f', 0));
+    row("segments held", QString::number(platform::Probe::segmentCount(record)));
+    row("record, bytes (KiB)", QString::number(double(platform::Probe::bytes(record)) / 1024, 'f', 0));
+    row("  per stroke (bytes)", QString::number(double(platform::Probe::bytes(record)) / kStrokes, 'f', 0));
     row("picture of the steps out of reach of Ctrl+Z (KiB)",
-        QString::number(double(record.pictureBytes()) / 1024, 'f', 0));
+        QString::number(double(platform::Probe::pictureBytes(record)) / 1024, 'f', 0));
     row("resident memory grown while drawing (KiB)", QString::number(rssAfter - rssBefore));
     row("bound: segments before the oldest are flattened", QString::number(platform::Drawing::kMaxSegments));
     row("  record at the bound (MiB)",

@@ -18,6 +18,7 @@
 #include "form1.h"
 #include "realwindow.h"
 #include "runtime.h"
+#include "seams.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ Result drawAlong(Form1& f, const std::vector<QPointF>& pts, int warmUp,
         }
         if (int(i) == warmUp + 1)
             cpu0 = cpuSeconds();
-        canvas->resetPaintedArea();
+        platform::Probe::resetPaintedArea(*canvas);
         const auto t0 = Clock::now();
         p.send(QEvent::MouseMove, Qt::NoButton, pts[i]);
         const auto tHandled = Clock::now();
@@ -76,7 +77,7 @@ Result drawAlong(Form1& f, const std::vector<QPointF>& pts, int warmUp,
         r.handler.push_back(std::chrono::duration<double, std::micro>(tHandled - t0).count());
         const QPointF d = pts[i] - pts[i - 1];
         const double box = (std::abs(d.x()) + 2 * w) * (std::abs(d.y()) + 2 * w);
-        r.ratio.push_back(double(canvas->paintedArea()) / (box + cursorBoxes));
+        r.ratio.push_back(double(platform::Probe::paintedArea(*canvas)) / (box + cursorBoxes));
         r.box.push_back(box);
     }
     r.cpuPerMove = (cpuSeconds() - cpu0) * 1e6 / double(r.micros.size());

@@ -18,6 +18,7 @@
 #include "form1.h"
 #include "realwindow.h"
 #include "runtime.h"
+#include "seams.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ RunCost timedRun(Form1& f, int delay) {
     };
     f.Combo1.Text = QString::number(delay);
     QTest::qWait(50);
-    f.gamen->resetPaintedArea();
+    platform::Probe::resetPaintedArea(*f.gamen.client());
     PaintCounter counter;
     f.installEventFilter(&counter);
     f.gamen.client()->installEventFilter(&counter);
@@ -107,7 +108,7 @@ RunCost timedRun(Form1& f, int delay) {
     cost.paints = counter.paints;
     cost.cpuShare = cpu / wall;
     cost.ratio = wall / (535 * 0.001 * delay);
-    cost.gamenArea = std::uint64_t(f.gamen->paintedArea());
+    cost.gamenArea = std::uint64_t(platform::Probe::paintedArea(*f.gamen.client()));
     return cost;
 }
 

@@ -53,10 +53,6 @@ public:
     // not delivered.
     std::function<void(const MouseArgs&)> MouseDown, MouseMove, MouseUp;
 
-    // What paintEvent was asked to repaint, summed since the last reset; for the benchmarks.
-    qint64 paintedArea() const { return m_compositor.paintedArea(); }
-    void resetPaintedArea() { m_compositor.resetPaintedArea(); }
-
     // Called by elements.
     void attach(Element* e);
     void detach(Element* e);
@@ -74,6 +70,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    friend struct Probe; // seams.h
     bool overLabel(QPointF pos) const;
     bool overChild(QPointF pos) const;
     QPointF localPos(const QMouseEvent* event) const;

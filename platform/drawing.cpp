@@ -147,20 +147,4 @@ void Drawing::replay(QImage& surface) const {
     paintSteps(p, surface, m_fixed, m_steps.size());
 }
 
-std::size_t Drawing::segmentCount() const {
-    return m_segments;
-}
-
-std::size_t Drawing::bytes() const {
-    std::size_t b = (m_steps.capacity() + m_undone.capacity()) * sizeof(Step);
-    for (const auto* list : {&m_steps, &m_undone})
-        for (const Step& s : *list)
-            b += s.segments.capacity() * sizeof(Segment);
-    return b;
-}
-
-std::size_t Drawing::pictureBytes() const {
-    return std::size_t(m_base.sizeInBytes() + m_fixedPicture.sizeInBytes());
-}
-
 } // namespace platform

@@ -49,12 +49,8 @@ public:
     // The whole picture on `surface` (back colour, then what is in force), at its size and ratio.
     void replay(QImage& surface) const;
 
-    // Heap bytes held by the segments, and by the pictures kept beside them; for the benchmarks.
-    std::size_t bytes() const;
-    std::size_t pictureBytes() const;
-    std::size_t segmentCount() const;
-
 private:
+    friend struct Probe; // seams.h
     struct Step {
         bool wipe = false;
         std::vector<Segment> segments;

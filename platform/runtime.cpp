@@ -1,5 +1,7 @@
 #include "runtime.h"
 
+#include "seams.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>

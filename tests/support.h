@@ -15,6 +15,7 @@
 
 #include "form1.h"
 #include "runtime.h"
+#include "seams.h"
 
 struct Harness {
     std::unique_ptr<Form1> form;

@@ -224,7 +224,7 @@ private slots:
                 c.DrawSegment(700, 550, 701, 550, Qt::green);
             endStroke();
         }
-        QVERIFY(c.drawing().pictureBytes() > 0);
+        QVERIFY(platform::Probe::pictureBytes(c.drawing()) > 0);
         const auto redPixels = [&] {
             const QImage img = surface(f);
             int n = 0;
@@ -340,7 +340,7 @@ private slots:
                     d.endStroke();
             }
         }
-        QVERIFY(d.segmentCount() <= Drawing::kMaxSegments);
+        QVERIFY(platform::Probe::segmentCount(d) <= Drawing::kMaxSegments);
         QCOMPARE(d.undoDepth(), Drawing::kUndoSteps);
         d.replay(replayed);
         QCOMPARE(replayed, live);
@@ -376,7 +376,7 @@ private slots:
         for (std::size_t i = 0; i < Drawing::kUndoSteps; ++i)
             QVERIFY(d.undo());
         QVERIFY(!d.undo());
-        QCOMPARE(d.segmentCount(), std::size_t(50));
+        QCOMPARE(platform::Probe::segmentCount(d), std::size_t(50));
         d.replay(mid);
         Drawing fresh(Qt::white, paint);
         for (int i = 0; i < 50; ++i) {
@@ -387,7 +387,7 @@ private slots:
         QCOMPARE(mid, img);
         for (std::size_t i = 0; i < Drawing::kUndoSteps; ++i)
             QVERIFY(d.redo());
-        QCOMPARE(d.segmentCount(), std::size_t(150));
+        QCOMPARE(platform::Probe::segmentCount(d), std::size_t(150));
     }
 };
 

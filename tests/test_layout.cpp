@@ -850,15 +850,16 @@ private slots:
         setUp(f);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        c->resetPaintedArea();
+        platform::Probe::resetPaintedArea(*c);
         QCoreApplication::processEvents();
-        QCOMPARE(c->paintedArea(), qint64(0)); // nothing repaints at rest
+        QCOMPARE(platform::Probe::paintedArea(*c), qint64(0)); // nothing repaints at rest
         change(f);
-        QCOMPARE(c->paintedArea(), qint64(0)); // not before the next pump
+        QCOMPARE(platform::Probe::paintedArea(*c), qint64(0)); // not before the next pump
         QCoreApplication::processEvents();
-        QVERIFY(c->paintedArea() > 0);
-        QVERIFY2(c->paintedArea() <= most, qPrintable(QString::number(c->paintedArea())));
-        QVERIFY(c->paintedArea() < c->width() * c->height() / 10);
+        QVERIFY(platform::Probe::paintedArea(*c) > 0);
+        QVERIFY2(platform::Probe::paintedArea(*c) <= most,
+                 qPrintable(QString::number(platform::Probe::paintedArea(*c))));
+        QVERIFY(platform::Probe::paintedArea(*c) < c->width() * c->height() / 10);
     }
 };
 

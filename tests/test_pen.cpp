@@ -664,13 +664,13 @@ private slots:
         const QPointF steps[] = {{1, 0}, {3, 2}, {-2, 5}, {8, -1}, {12, 9}, {-20, -4}};
         for (const QPointF d : steps) {
             QCoreApplication::processEvents();
-            canvas->resetPaintedArea();
+            platform::Probe::resetPaintedArea(*canvas);
             pos += d;
             p.move(pos);
             QCoreApplication::processEvents();
             const double segment = (std::abs(d.x()) + 2 * w) * (std::abs(d.y()) + 2 * w);
             const double cursors = 2.0 * (cursor + 4) * (cursor + 4);
-            const double painted = double(canvas->paintedArea());
+            const double painted = double(platform::Probe::paintedArea(*canvas));
             QVERIFY2(painted >= (std::abs(d.x()) + w) * (std::abs(d.y()) + w),
                      "the segment was not repainted");
             QVERIFY2(

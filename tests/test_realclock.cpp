@@ -9,6 +9,7 @@
 
 #include "form1.h"
 #include "runtime.h"
+#include "seams.h"
 #include "support.h"
 
 namespace {

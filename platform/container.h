@@ -1,6 +1,7 @@
 #pragma once
-// A container is a client area: a back colour, a persistent drawing surface kept at the device
-// pixel ratio, drawn elements in stacking order above it, and child widgets above those.
+// A container is a client area: a back colour, a persistent drawing surface (canvas.h), drawn
+// elements in stacking order above it, and child widgets above those. It keeps the elements' order
+// and routes the mouse to its handlers; compositor.h composes its repaints.
 #include <QImage>
 #include <QWidget>
 #include <functional>

@@ -85,12 +85,12 @@ Form1::Form1() : Container(nullptr, kHeader) {
     setWindowTitle(QStringLiteral("４.比例と反比例 (by Vandoru)"));
     setFont(platform::layoutFont(12));
     resize(kDesignSize);
-    setStacking({&Label12, &Label11,  &Label10,  &Label9, &Line3_0,  &Line4_0, &Label8,
-                 &Label7,  &Label6,   &Line2,    &Label5, &Label4_0, &Label3,  &Label2,
-                 &Label1,  &Shape1_1, &Shape1_0, &Line1,  &Image1,   &Shape2});
-    gamen->setStacking({&Label17, &Label16_3, &Label16_2, &Label16_1, &Label16_0, &Label15, &Label14,
-                        &Label13, &Line10, &Line9, &Line8_0, &Line7_0, &Shape3, &Label4_2, &Label4_1, &Line5,
-                        &Line6, &Line4_1, &Line3_1});
+    setZOrder({&Label12, &Label11,  &Label10,  &Label9, &Line3_0,  &Line4_0, &Label8,
+               &Label7,  &Label6,   &Line2,    &Label5, &Label4_0, &Label3,  &Label2,
+               &Label1,  &Shape1_1, &Shape1_0, &Line1,  &Image1,   &Shape2});
+    gamen->setZOrder({&Label17, &Label16_3, &Label16_2, &Label16_1, &Label16_0, &Label15, &Label14, &Label13,
+                      &Line10, &Line9, &Line8_0, &Line7_0, &Shape3, &Label4_2, &Label4_1, &Line5, &Line6,
+                      &Line4_1, &Line3_1});
     wireHandlers();
     setFocusOrder();
     setUpClassroom();

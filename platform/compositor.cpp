@@ -31,7 +31,7 @@ void ChangeBatch::settle() {
     m_asked = false;
     for (const auto& [container, element] : std::exchange(m_changed, {})) {
         element->m_pending = false;
-        container->invalidate(element->changedArea());
+        container->invalidate(element->damage());
         element->m_shown = QRegion();
     }
 }

@@ -24,16 +24,16 @@ Container::Container(QWidget* parent, std::uint32_t backColor)
 
 Container::~Container() {
     // Elements are owned by the window class; make sure none calls back into a dead container.
-    m_stack.clear();
+    m_zOrder.clear();
     ChangeBatch::instance().forget(this);
 }
 
 void Container::attach(Element* e) {
-    m_stack.push_back(e);
+    m_zOrder.push_back(e);
 }
 
 void Container::detach(Element* e) {
-    std::erase(m_stack, e);
+    std::erase(m_zOrder, e);
     ChangeBatch::instance().forget(e);
 }
 
@@ -57,21 +57,21 @@ bool Container::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void Container::setStacking(std::initializer_list<Element*> topToBottom) {
+void Container::setZOrder(std::initializer_list<Element*> topToBottom) {
     std::vector<Element*> named(topToBottom.begin(), topToBottom.end());
     std::reverse(named.begin(), named.end());
     std::vector<Element*> rest;
-    for (Element* e : m_stack)
+    for (Element* e : m_zOrder)
         if (std::find(named.begin(), named.end(), e) == named.end())
             rest.push_back(e);
     rest.insert(rest.end(), named.begin(), named.end());
-    m_stack = std::move(rest);
+    m_zOrder = std::move(rest);
     update();
 }
 
-void Container::sendToBack(Element* element) {
-    std::erase(m_stack, element);
-    m_stack.insert(m_stack.begin(), element);
+void Container::lower(Element* element) {
+    std::erase(m_zOrder, element);
+    m_zOrder.insert(m_zOrder.begin(), element);
 }
 
 void Container::invalidate(const QRegion& region) {
@@ -92,7 +92,7 @@ void Container::resizeEvent(QResizeEvent*) {
 }
 
 void Container::paintEvent(QPaintEvent* event) {
-    m_compositor.paint({this, m_canvas.madeSurface(), m_back, m_stack, m_origin}, event->region());
+    m_compositor.paint({this, m_canvas.madeSurface(), m_back, m_zOrder, m_origin}, event->region());
 }
 
 void Container::ClearDrawing() {
@@ -123,7 +123,7 @@ bool Container::RedoDrawing() {
 
 bool Container::overLabel(QPointF pos) const {
     pos -= QPointF(m_origin); // widget to content pixels
-    return std::any_of(m_stack.begin(), m_stack.end(),
+    return std::any_of(m_zOrder.begin(), m_zOrder.end(),
                        [&](const Element* e) { return e->blocksMouse() && e->contains(pos); });
 }
 

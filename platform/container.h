@@ -1,6 +1,6 @@
 #pragma once
 // A container is a client area: a back colour, a persistent drawing surface (canvas.h), drawn
-// elements in stacking order above it, and child widgets above those. It keeps the elements' order
+// elements in z-order above it, and child widgets above those. It keeps the elements' order
 // and routes the mouse to its handlers; compositor.h composes its repaints.
 #include <QImage>
 #include <QWidget>
@@ -28,10 +28,10 @@ public:
 
     QColor backColor() const { return m_back; }
 
-    // Stacking, top first, as the layout lists it. Elements not named stay below, in creation order.
-    void setStacking(std::initializer_list<Element*> topToBottom);
-    void sendToBack(Element* element);
-    const std::vector<Element*>& elements() const { return m_stack; } // bottom first
+    // The z-order, top first, as the layout lists it. Elements not named stay below, in creation order.
+    void setZOrder(std::initializer_list<Element*> topToBottom);
+    void lower(Element* element);
+    const std::vector<Element*>& elements() const { return m_zOrder; } // bottom first
 
     // Canvas operations on the persistent surface.
     int drawWidth() const { return m_drawWidth; }
@@ -79,7 +79,7 @@ private:
 
     QColor m_back;
     Compositor m_compositor;
-    std::vector<Element*> m_stack;
+    std::vector<Element*> m_zOrder;
     Canvas m_canvas;
     QObject* m_watched = nullptr; // the window whose repaints settle the changes first
     int m_drawWidth = 1;

@@ -40,11 +40,11 @@ void Element::willChange() {
 }
 
 void Element::rememberShown() {
-    m_shown = m_visible ? damage() : QRegion();
+    m_shown = m_visible ? footprint() : QRegion();
 }
 
-QRegion Element::changedArea() const {
-    return m_visible ? m_shown.united(damage()) : m_shown;
+QRegion Element::damage() const {
+    return m_visible ? m_shown.united(footprint()) : m_shown;
 }
 
 namespace {
@@ -65,7 +65,7 @@ Line* Line::clone() const {
     copy->setVisible(false);
     // Copies go to the bottom of the stack: the grid must not hide the overlays that stop on it
     // at every five minutes, while the wide axes keep their place above them.
-    container()->sendToBack(copy);
+    container()->lower(copy);
     return copy;
 }
 
@@ -76,7 +76,7 @@ QRectF Line::boundingRect() const {
         .adjusted(-pad, -pad, pad, pad);
 }
 
-QRegion Line::damage() const {
+QRegion Line::footprint() const {
     const qreal pad = m_width / 2.0 + 2;
     const qreal dx = m_x2 - m_x1, dy = m_y2 - m_y1;
     if (dx == 0 || dy == 0)
@@ -107,7 +107,7 @@ void Line::rememberShown() {
     m_was = {visible(), m_x1, m_y1, m_x2, m_y2, m_width};
 }
 
-QRegion Line::changedArea() const {
+QRegion Line::damage() const {
     // A crisp solid line that only moved across itself (the time line, the guides beside the course)
     // changes two thin strips along its edges, and its round ends.
     const Shown& w = m_was;
@@ -115,7 +115,7 @@ QRegion Line::changedArea() const {
     const bool horizontal = m_y1 == m_y2 && w.y1 == w.y2 && m_x1 == w.x1 && m_x2 == w.x2 && m_x1 != m_x2;
     if (!w.visible || !visible() || w.width != m_width || m_style != LineStyle::Solid ||
         !(vertical || horizontal))
-        return Element::changedArea();
+        return Element::damage();
     const qreal half = m_width / 2.0;
     // Across: the old and the new place, a pixel beyond each edge; along: the line's ends with the
     // round-capped pieces drawn there.
@@ -255,7 +255,7 @@ QRectF Shape::boundingRect() const {
     return figureRect().adjusted(-1, -1, 1, 1);
 }
 
-QRegion Shape::damage() const {
+QRegion Shape::footprint() const {
     return padded(figureRect(), 2);
 }
 
@@ -331,7 +331,7 @@ QRectF Label::boundingRect() const {
     return QRectF(m_left, m_top, m_width, m_height);
 }
 
-QRegion Label::damage() const {
+QRegion Label::footprint() const {
     return padded(boundingRect(), 1);
 }
 
@@ -369,7 +369,7 @@ QRectF Image::boundingRect() const {
     return QRectF(m_left, m_top, m_width, m_height);
 }
 
-QRegion Image::damage() const {
+QRegion Image::footprint() const {
     return padded(boundingRect(), 1);
 }
 

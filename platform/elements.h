@@ -31,8 +31,8 @@ public:
     void setVisible(bool v);
     Property<Element, bool, &Element::visible, &Element::setVisible> Visible{this};
 
-    // What painting the element touches, in container pixels, padded by its stroke.
-    virtual QRegion damage() const = 0;
+    // The element's footprint: what painting it touches, in container pixels, padded by its stroke.
+    virtual QRegion footprint() const = 0;
     virtual QRectF boundingRect() const = 0;
     // Whether painting the element can change a pixel of area; a cheap test to skip it.
     virtual bool touches(const QRectF& area) const {
@@ -45,9 +45,9 @@ public:
     virtual bool blocksMouse() const { return false; }
     bool contains(QPointF pos) const { return m_visible && boundingRect().contains(pos); }
 
-    // What the changes since the last repaint touch: the union of the padded area the element
-    // covered on the screen and the one it covers now. Called by the container before it repaints.
-    virtual QRegion changedArea() const;
+    // The damage of the changes since the last repaint: the union of the footprint the element had
+    // on the screen and the one it has now. Called by the change batch before the window repaints.
+    virtual QRegion damage() const;
 
 protected:
     // Applies a change; the repaint it needs is worked out once, before the next repaint, from what
@@ -70,7 +70,7 @@ private:
     Container* m_container;
     bool m_visible = true;
     bool m_pending = false; // changed since the container last worked out its repaint
-    QRegion m_shown;        // the padded area it covered on the screen then
+    QRegion m_shown;        // its footprint on the screen then
 };
 
 enum class LineStyle : std::uint8_t { Solid = 1, Dash = 2 };
@@ -107,11 +107,11 @@ public:
     // A hidden copy with this line's current properties, in the same container.
     Line* clone() const;
 
-    QRegion damage() const override;
+    QRegion footprint() const override;
     QRectF boundingRect() const override;
     bool touches(const QRectF& area) const override;
     void paint(QPainter& p, const QRectF& area) const override;
-    QRegion changedArea() const override;
+    QRegion damage() const override;
 
 protected:
     void rememberShown() override;
@@ -161,7 +161,7 @@ public:
     // The area painted: the box, or for a circle the centred disc of diameter min(Width, Height).
     QRectF figureRect() const;
 
-    QRegion damage() const override;
+    QRegion footprint() const override;
     QRectF boundingRect() const override;
     void paint(QPainter& p, const QRectF& area) const override;
 
@@ -202,7 +202,7 @@ public:
     QColor backColor() const { return m_back; }
     QColor foreColor() const { return m_fore; }
 
-    QRegion damage() const override;
+    QRegion footprint() const override;
     QRectF boundingRect() const override;
     void paint(QPainter& p, const QRectF& area) const override;
     bool blocksMouse() const override { return true; }
@@ -230,7 +230,7 @@ public:
     float height() const { return m_height; }
     const QImage& picture() const { return m_picture; }
 
-    QRegion damage() const override;
+    QRegion footprint() const override;
     QRectF boundingRect() const override;
     void paint(QPainter& p, const QRectF& area) const override;
 

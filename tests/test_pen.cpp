@@ -425,7 +425,7 @@ private slots:
         struct Box {
             int index, left, top, width;
         };
-        // In the layout's order, which is the stacking order of the child windows, bottom first.
+        // In the layout's order, which is the z-order of the child windows, bottom first.
         const Box boxes[] = {{4, 112, 8, 41},  {5, 152, 8, 41},  {6, 192, 8, 41},  {10, 232, 8, 41},
                              {11, 272, 8, 41}, {7, 312, 8, 65},  {0, 112, 24, 41}, {1, 152, 24, 41},
                              {2, 192, 24, 41}, {8, 232, 24, 41}, {9, 272, 24, 41}, {3, 312, 24, 65}};

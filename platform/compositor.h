@@ -1,9 +1,10 @@
 #pragma once
 // How a container's picture reaches the screen.
-//  1. A property set on an element records what the screen shows of it, once, and puts its container
-//     on the change batch (`ChangeBatch`); nothing is repainted yet.
+//  1. A property set on an element records what the screen shows of it, once, and puts the element on
+//     the change batch (`ChangeBatch`); nothing is repainted yet.
 //  2. The window's next update request settles the batch first: each changed element's damage, the
-//     union of its old and new footprint (`elements.cpp` has those rules), is invalidated.
+//     union of its old and new footprint (`elements.cpp` has those rules), is invalidated. The canvas
+//     operations invalidate at once: a pen segment its padded box, a wipe or an undo the container.
 //  3. Qt sums what was invalidated and calls `Container::paintEvent` with that region, which hands it
 //     here with the drawing surface, the back colour and the elements in z-order.
 //  4. `paintMargin` fills the strips a full-screen origin leaves; then one of two paths:

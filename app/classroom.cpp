@@ -25,6 +25,7 @@ namespace {
 // Not a QShortcut: a shortcut that matches swallows the auto-repeats it does not act on, and they must
 // go on to the focus widget like every other key.
 class PresenterRemote : public QObject {
+    Q_OBJECT
 public:
     PresenterRemote(QWidget* window, QPushButton* next) : QObject(window), m_window(window), m_next(next) {
         // On the application, so that the key is seen before the focus widget gets it, whichever it is.
@@ -374,3 +375,5 @@ void Form1::focusOffNext(RunKind kind) {
         kind.withQ ? (kind.manual ? Command5 : Command2) : (kind.manual ? Command4 : Command1);
     run.button()->setFocus(Qt::OtherFocusReason);
 }
+
+#include "classroom.moc"

@@ -35,8 +35,9 @@ trap 'rm -f "$log"' EXIT
 status=0
 printf '%s\0' "${files[@]}" |
   xargs -0 -P "$(nproc)" -n 1 clazy-standalone -p "$dir" --checks="$checks" >"$log" 2>&1 || status=1
-findings=$(grep -c -- '-Wclazy-' "$log" || true)
-grep -E 'warning:|error:' "$log" | sed "s|^$root/||" || true
+# A finding in a header comes once from each file that includes it.
+grep -E 'warning:|error:' "$log" | sed "s|^$root/||" | sort -u || true
+findings=$(grep -- '-Wclazy-' "$log" | sort -u | wc -l)
 echo "clazy: ${#files[@]} files, $findings findings ($(($(date +%s) - t0)) s)"
 [ "$findings" -eq 0 ] || status=1
 [ $status -eq 0 ] || echo "clazy: FAILED" >&2

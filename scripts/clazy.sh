@@ -5,7 +5,8 @@
 # file clazy cannot parse, fails. Part of ./test.sh.
 #   scripts/clazy.sh [BUILD-DIR]
 # clazy-standalone only parses, so this costs less than a build with clazy as the compiler; the
-# build directory is needed for its flags and for the files moc generates.
+# build directory is needed for its flags and for the files moc generates. Clang's own warnings
+# are shown but decide nothing: the build's compiler is GCC, whose warnings are errors in ./test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -34,10 +35,11 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
 printf '%s\0' "${files[@]}" |
-  xargs -0 -P "$(nproc)" -n 1 clazy-standalone -p "$dir" --checks="$checks" >"$log" 2>&1 || status=1
+  xargs -0 -P "$(nproc)" -n 1 clazy-standalone -p "$dir" --checks="$checks" --extra-arg=-Wno-error >"$log" 2>&1 ||
+  status=1
 # A finding in a header comes once from each file that includes it.
 grep -E 'warning:|error:' "$log" | sed "s|^$root/||" | sort -u || true
-findings=$(grep -- '-Wclazy-' "$log" | sort -u | wc -l)
+findings=$({ grep -- '-Wclazy-' "$log" || true; } | sort -u | wc -l)
 echo "clazy: ${#files[@]} files, $findings findings ($(($(date +%s) - t0)) s)"
 [ "$findings" -eq 0 ] || status=1
 [ $status -eq 0 ] || echo "clazy: FAILED" >&2

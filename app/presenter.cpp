@@ -16,6 +16,7 @@ namespace {
 // Not a QShortcut: a shortcut that matches swallows the auto-repeats it does not act on, and they must
 // go on to the focus widget like every other key.
 class PresenterRemote : public QObject {
+    Q_OBJECT
 public:
     PresenterRemote(QWidget* window, QPushButton* next) : QObject(window), m_window(window), m_next(next) {
         // On the application, so that the key is seen before the focus widget gets it, whichever it is.
@@ -46,3 +47,5 @@ private:
 void Form1::setUpPresenterKey() {
     new PresenterRemote(this, Command6.button());
 }
+
+#include "presenter.moc"

@@ -32,6 +32,7 @@ constexpr int kMargin = 8;
 
 // Cells without the current cell's focus mark: the class looks at the numbers, not at a cursor.
 class PlainCells : public QStyledItemDelegate {
+    Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -348,3 +349,5 @@ bool ValuesTable::eventFilter(QObject* watched, QEvent* event) {
         followScale();
     return false;
 }
+
+#include "valuestable.moc"

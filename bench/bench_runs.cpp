@@ -46,6 +46,8 @@ struct RunCost {
 // Counts the window's repaint passes (an update request that paints, then one flush) and the paint
 // events of the two containers.
 struct PaintCounter : QObject {
+    Q_OBJECT
+public:
     int passes = 0, paints = 0;
     bool armed = false;
     bool eventFilter(QObject*, QEvent* e) override {
@@ -115,6 +117,8 @@ RunCost timedRun(Form1& f, int delay) {
 // What the machine itself costs: a bare widget that repaints one marker-sized box per frame and
 // waits 20 ms in the same FrameDelay, 535 times. No Form1 writes, no text, no overlays.
 struct Floor : QWidget {
+    Q_OBJECT
+public:
     int y = 0;
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
@@ -147,6 +151,8 @@ RunCost floorRun(Form1& f, const QWidget*& shown) {
 // Where a frame's time goes: the wall time of each paint event, by receiver, and of the window's
 // repaint passes, which paint and then flush to X. Events reach every receiver through notify().
 struct TimingApp : QApplication {
+    Q_OBJECT
+public:
     using QApplication::QApplication;
     enum Part { Window, Gamen, TextBoxes, Others, Pass, Parts };
     const Form1* form = nullptr;
@@ -303,3 +309,5 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     return 0;
 }
+
+#include "bench_runs.moc"

@@ -31,7 +31,7 @@ if ! "$cxx" -fsanitize=fuzzer,address,undefined "$probe" -o "$out/probe" 2>/dev/
   echo "fuzz: $cxx cannot link libFuzzer; skipping (install libclang-rt-dev)"
   exit 0
 fi
-cmake -S . -B "$out" -DCMAKE_CXX_COMPILER="$(command -v "$cxx")" -DPW_FUZZ=ON \
+cmake -S . -B "$out" -DCMAKE_CXX_COMPILER="$(command -v "$cxx")" -DPW_FUZZ=ON -DPW_WERROR="${PW_WERROR:-OFF}" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
 cmake --build "$out" -j"$(nproc)" --target "${targets[@]/#/fuzz_}" >/dev/null
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1

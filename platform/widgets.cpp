@@ -33,6 +33,7 @@ void setBack(QWidget* w, std::uint32_t bgr) {
 // A graphical button: its face in the back colour, a raised 3-D edge that sinks while pressed,
 // and the caption centred.
 class FaceButton : public QPushButton {
+    Q_OBJECT
 public:
     FaceButton(QWidget* parent, QColor face) : QPushButton(parent), m_face(face) {}
 
@@ -104,6 +105,7 @@ private:
 
 // A frame: the back colour throughout, an etched edge and the caption set into its top edge.
 class EtchedFrame : public QGroupBox {
+    Q_OBJECT
 public:
     using QGroupBox::QGroupBox;
 
@@ -134,6 +136,7 @@ protected:
 // The line edit's rules (margins, centring, scrolling) are copied from Qt's own code, not public API:
 // test_screen compares this drawing with a QLineEdit's on every Qt release the build supports.
 class OpaqueEdit : public QLineEdit {
+    Q_OBJECT
 public:
     using QLineEdit::QLineEdit;
 
@@ -288,6 +291,7 @@ private:
 // empty. Its own popup is shown instead, one empty row high, so that it closes as Qt's lists do:
 // Escape, F4, Alt+Down, a click outside it or on the arrow again.
 class EmptyListCombo : public QComboBox {
+    Q_OBJECT
 public:
     using QComboBox::QComboBox;
 
@@ -339,6 +343,7 @@ private:
 // Qt's radio button answers only over its indicator and caption, which leaves a strip at the right of
 // a palette entry where a click does nothing; an option button takes its whole box.
 class BoxRadioButton : public QRadioButton {
+    Q_OBJECT
 public:
     using QRadioButton::QRadioButton;
 
@@ -352,6 +357,7 @@ protected:
 };
 
 class BoxCheckBox : public QCheckBox {
+    Q_OBJECT
 public:
     using QCheckBox::QCheckBox;
 
@@ -470,7 +476,7 @@ CommandButton::CommandButton(QWidget* parent, const ButtonDesign& d) {
     m_button->setFocusPolicy(Qt::StrongFocus);
     place(m_button, d.left, d.top, d.width, d.height);
     useOwnInterface(m_button);
-    QObject::connect(m_button, &QPushButton::clicked, [this] {
+    QObject::connect(m_button, &QPushButton::clicked, m_button, [this] {
         if (Click)
             Click();
     });
@@ -495,7 +501,7 @@ CheckBox::CheckBox(QWidget* parent, const CheckDesign& d) {
     // clicked follows the user's toggle (mouse, space bar or accessible action), after the value has
     // changed.
     useOwnInterface(m_box);
-    QObject::connect(m_box, &QCheckBox::clicked, [this] {
+    QObject::connect(m_box, &QCheckBox::clicked, m_box, [this] {
         if (Click)
             Click();
     });
@@ -515,7 +521,7 @@ OptionButton::OptionButton(QWidget* parent, int index, const OptionDesign& d) : 
     m_radio->setChecked(d.value);
     place(m_radio, d.left, d.top, d.width, d.height);
     useOwnInterface(m_radio);
-    QObject::connect(m_radio, &QRadioButton::clicked, [this] {
+    QObject::connect(m_radio, &QRadioButton::clicked, m_radio, [this] {
         if (Click)
             Click(m_index);
     });
@@ -593,3 +599,5 @@ withoutControllers(QList<QPair<QAccessibleInterface*, QAccessible::Relation>> al
 }
 
 } // namespace platform
+
+#include "widgets.moc"

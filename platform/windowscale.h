@@ -16,6 +16,7 @@ namespace platform {
 class Container;
 
 class WindowScale : public QObject {
+    Q_OBJECT
 public:
     // `window` is a top-level container whose picture is `design` pixels from its top-left corner.
     WindowScale(Container* window, QSize design);

@@ -10,7 +10,7 @@ PACKAGES=(
   xvfb xdotool x11-utils x11-xserver-utils imagemagick xclip openbox weston qt6-wayland
   clang libclang-rt-dev
   desktop-file-utils appstream dpkg-dev file lintian librsvg2-bin
-  clang-format
+  clang-format clazy
   dbus-daemon at-spi2-core python3-pyatspi
 )
 missing=()

@@ -11,7 +11,7 @@ dir=${PW_ASAN_DIR:-build-asan}
 t0=$(date +%s)
 # -O1, as AddressSanitizer recommends, and line tables (-g1) for the reports' stack traces: the build
 # needs a third less CPU than with the usual -O2 -g.
-cmake -S . -B "$dir" -DPW_SANITIZE=ON -DBUILD_TESTING=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B "$dir" -DPW_SANITIZE=ON -DBUILD_TESTING=ON -DPW_WERROR="${PW_WERROR:-OFF}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null
 cmake --build "$dir" -j"$jobs"
 t1=$(date +%s)

@@ -108,7 +108,7 @@ int* countClicks(Form1& f) {
     static int clicks;
     clicks = 0;
     for (platform::CheckBox* c : {&f.Check1, &f.Check2, &f.Check3, &f.Check4, &f.Check5, &f.Check6})
-        c->Click = [c, was = c->Click] {
+        c->Click = [was = c->Click] {
             ++clicks;
             if (was)
                 was();

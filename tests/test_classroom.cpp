@@ -93,6 +93,8 @@ StopsPlayed playStops(Harness& h, platform::CommandButton& run,
 
 // Counts the PageDown presses that reach a widget, that is, that the window did not take.
 struct KeyProbe : QObject {
+    Q_OBJECT
+public:
     int pageDowns = 0;
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_PageDown)

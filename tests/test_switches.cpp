@@ -469,7 +469,8 @@ private slots:
             Harness::toggle(::box(f, box));
         platform::TextBox& tagBox = box == 4 ? f.Text2 : f.Text3;
         QStringList log;
-        struct MoveLog : QObject {
+        // A class in a function: moc cannot give it a meta-object, and a filter needs none.
+        struct MoveLog : QObject { // clazy:exclude=missing-qobject-macro
             QStringList* log;
             bool eventFilter(QObject*, QEvent* e) override {
                 if (e->type() == QEvent::Move) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "colors.h"
+#include "shrunkview.h"
 #include "widgets.h"
 
 namespace platform {
@@ -140,7 +141,7 @@ void Container::setPictureOrigin(QPoint origin) {
 }
 
 void Container::ensureSurface() const {
-    const qreal dpr = devicePixelRatioF();
+    const qreal dpr = drawnRatio(this);
     const QSize device(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
     if (!m_surface.isNull() && m_surface.size() == device && m_surface.devicePixelRatio() == dpr)
         return;
@@ -214,7 +215,7 @@ void Container::paintEvent(QPaintEvent* event) {
         return a;
     }();
 
-    const qreal dpr = devicePixelRatioF();
+    const qreal dpr = drawnRatio(this);
     const auto device = [dpr](const QRect& r) {
         return QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
     };

@@ -15,6 +15,7 @@
 
 #include "colors.h"
 #include "fonts.h"
+#include "shrunkview.h"
 
 namespace platform {
 
@@ -177,7 +178,7 @@ protected:
         const QFontMetrics fm = fontMetrics();
         QStyleOptionFrame panel;
         initStyleOption(&panel);
-        const qreal dpr = devicePixelRatioF();
+        const qreal dpr = drawnRatio(this);
         if (m_panel.isNull() || m_panel.devicePixelRatio() != dpr || m_panelSize != size() ||
             m_panelState != panel.state) {
             m_panel = QPixmap(size() * dpr);

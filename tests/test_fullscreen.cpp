@@ -218,6 +218,33 @@ private slots:
         QTest::keySequence(QApplication::focusWidget(), kEsc);
         QTRY_COMPARE(f.geometry(), place);
     }
+    // Opened below a ratio of 1 (QT_SCALE_FACTOR=0.9): the window drawn at 1 and shown shrunk, never
+    // drawn at 1 into its smaller backing store.
+    void openedBelowOne() {
+        Harness w;
+        Form1& f = *w.form;
+        (void)QTest::qWaitForWindowActive(&f);
+        const qreal dpr = f.devicePixelRatioF();
+        if (dpr >= 1)
+            QSKIP("opened at a ratio of 1 or more");
+        QCoreApplication::processEvents();
+        QImage atOne(f.size(), QImage::Format_RGB32);
+        f.render(&atOne);
+        const QImage screen = shown(f).copy();
+        QImage expected(screen.size(), QImage::Format_RGB32);
+        expected.fill(f.backColor());
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.scale(dpr, dpr);
+            p.drawImage(0, 0, atOne);
+        }
+        const Difference d = compare(screen, expected, 8);
+        qInfo() << "at" << dpr << "the window is" << screen.size() << "device pixels;" << d.pixels
+                << "differ by more than 8 levels from the picture at 1 shrunk, worst" << d.worst;
+        QCOMPARE(d.pixels, 0);
+        QCOMPARE(copied().size(), QSize(1024, 687));
+    }
 };
 
 QTEST_MAIN(FullScreen)

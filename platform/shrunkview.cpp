@@ -21,13 +21,11 @@ public:
 
 protected:
     void draw(QPainter* p) override {
+        // Below 1 on the screen; at 1 (or more) when the window is rendered into an image. Qt 6.4's
+        // painter scales by at least 1; whatever it leaves out is scaled here, so the picture is
+        // drawn at 1 and shrunk alike on a Qt whose painter goes below 1.
         const qreal wanted = p->device()->devicePixelRatio();
-        const qreal given = p->deviceTransform().m11(); // what Qt's painter scales by itself
-        if (wanted < 1 && given <= wanted + 1e-9) {
-            drawSource(p); // a Qt that draws below 1 itself
-            return;
-        }
-        // Below 1 on the screen; at 1 (or more) when the window is rendered into an image.
+        const qreal given = p->deviceTransform().m11();
         const qreal shrink = wanted / given;
         const QTransform toDevice = QTransform::fromScale(shrink, shrink) * p->deviceTransform();
         const QTransform fromDevice = toDevice.inverted();

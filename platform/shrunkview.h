@@ -1,5 +1,5 @@
 #pragma once
-// Windows drawn below a ratio of 1. Qt's painter takes every device pixel ratio below 1 for 1, so a
+// Windows drawn below a ratio of 1. Qt 6.4's painter takes every device pixel ratio below 1 for 1, so a
 // window whose screen scale is below 1 (full screen on a screen smaller than the picture, or
 // QT_SCALE_FACTOR below 1) would be drawn at its full size into its smaller backing store, cut and
 // scrambled. Such a window is drawn at 1 instead and shown smoothly shrunk. Qt's own scale stays

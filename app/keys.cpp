@@ -92,7 +92,16 @@ void WindowKeys::copyPicture() {
     }
     // The picture alone, without the margins of full screen and without the keyboard focus mark.
     const platform::FocusMarksHidden noFocusMark;
-    QImage picture = m_form.grab(QRect(m_scale.pictureOrigin(), Form1::kDesignSize)).toImage();
+    const QRect part(m_scale.pictureOrigin(), Form1::kDesignSize);
+    QImage picture;
+    if (m_form.devicePixelRatioF() < 1) {
+        // Shown shrunk: the copy is the picture as drawn, at 1.
+        picture = QImage(m_form.size(), QImage::Format_RGB32);
+        m_form.render(&picture);
+        picture = picture.copy(part);
+    } else {
+        picture = m_form.grab(part).toImage();
+    }
     picture.setDevicePixelRatio(1);
     QGuiApplication::clipboard()->setImage(picture);
 }

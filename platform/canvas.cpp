@@ -42,7 +42,7 @@ Canvas::Canvas(const QWidget* owner, QColor back)
     : m_owner(owner), m_back(back), m_drawing(back, paintSegments) {}
 
 const QImage& Canvas::surface() const {
-    const qreal dpr = m_owner->devicePixelRatioF();
+    const qreal dpr = drawnRatio(m_owner);
     const QSize device = coveringSize(m_owner->size(), dpr);
     if (!m_surface.isNull() && m_surface.size() == device && m_surface.devicePixelRatio() == dpr)
         return m_surface;

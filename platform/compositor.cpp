@@ -69,7 +69,7 @@ std::vector<Cover> cover(const QRegion& region, qint64 slack) {
 class Compositor::Pass {
 public:
     explicit Pass(const Scene& s)
-        : scene(s), dpr(s.widget->devicePixelRatioF()), whole(wholeScale(dpr)),
+        : scene(s), dpr(drawnRatio(s.widget)), whole(wholeScale(dpr)),
           size(coveringSize(s.widget->size(), dpr)),
           onPixels(onDevicePixels(s.widget->mapTo(s.widget->window(), QPoint(0, 0)) + s.origin, dpr)) {}
 

@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QSize>
 #include <QSizeF>
+#include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -48,6 +50,12 @@ inline QPixmap stretchedAtRatio(const QImage& picture, QSizeF size, qreal ratio)
         QPixmap::fromImage(picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
+}
+
+// The ratio a widget's own images are drawn at: never below 1, since a window below 1 is drawn at 1
+// and shown shrunk (shrunkview.h).
+inline qreal drawnRatio(const QWidget* w) {
+    return std::max<qreal>(1, w->devicePixelRatioF());
 }
 
 } // namespace platform

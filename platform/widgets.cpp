@@ -170,7 +170,7 @@ protected:
         const QFontMetrics fm = fontMetrics();
         QStyleOptionFrame panel;
         initStyleOption(&panel);
-        const qreal dpr = devicePixelRatioF();
+        const qreal dpr = drawnRatio(this);
         if (m_panel.isNull() || m_panel.devicePixelRatio() != dpr || m_panelSize != size() ||
             m_panelState != panel.state) {
             m_panel = pixmapAtRatio(size() * dpr, dpr);

@@ -24,6 +24,7 @@
 
 #include "container.h"
 #include "devicepixels.h"
+#include "shrunkview.h"
 
 namespace platform {
 
@@ -74,6 +75,7 @@ WindowScale::WindowScale(Container* window, QSize design)
     m_startScreenFactor = m_startFactor / m_globalFactor;
 #endif
     window->installEventFilter(this);
+    shrinkWindowsBelowOne(); // QT_SCALE_FACTOR below 1, or full screen on a small screen
     m_noAnswer.setSingleShot(true);
     m_noAnswer.callOnTimeout(this, [this] { unanswered(); });
 }
@@ -113,6 +115,7 @@ void WindowScale::applyFactor(qreal factor) {
         m_window->setBaseSize(QSize());
         m_window->setBaseSize(m_design);
     }
+    followShrink();
 #endif
 }
 
@@ -208,23 +211,7 @@ void WindowScale::keepOnScreen() {
         m_window->move(to);
 }
 
-bool WindowScale::canFill() const {
-#if !PW_SCALE_PRIVATE
-    return true; // at the start-up scale, as far as the screen shows it
-#else
-    const QScreen* screen = m_window->screen();
-    if (!screen || !screen->handle())
-        return false;
-    const QSizeF device = QSizeF(screen->handle()->geometry().size()) * platformRatio(m_window);
-    return device.width() >= m_design.width() && device.height() >= m_design.height();
-#endif
-}
-
 void WindowScale::setFullScreen(bool on) {
-    // Qt draws nothing right below a ratio of 1 (its painter takes every ratio below 1 for 1), so a
-    // screen smaller than the picture keeps the window as it is rather than show it cut or scrambled.
-    if (on && !m_wanted && !canFill())
-        return;
     if (on == m_wanted)
         return;
     m_wanted = on;

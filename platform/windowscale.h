@@ -30,9 +30,8 @@ public:
     bool fits(qreal zoom) const;
     // Full screen as asked for last; the window follows once the window system has answered.
     bool fullScreen() const { return m_wanted; }
-    // Not on a screen smaller than the picture: Qt cannot draw below a ratio of 1.
+    // On a screen smaller than the picture, the picture is drawn at 1 and shown shrunk to fit.
     void setFullScreen(bool on);
-    bool canFill() const;
     // Device pixels per program pixel now.
     qreal scale() const;
     // Where the picture lies in the window, in program pixels: off the corner only in full screen.

@@ -1,16 +1,20 @@
 // Full screen and zoom on the screen set-ups of a classroom, run once for each (see CMakeLists.txt:
 // an offscreen screen of a given size, at a scale of 1, of 2 by QT_SCREEN_SCALE_FACTORS and of 1.25
-// by QT_SCALE_FACTOR; without one, the offscreen platform's 800 x 600, smaller than the picture). After every
-// key sequence the window's own state agrees with the program's, full screen covers the screen to its last
-// pixel with the whole picture, zoom is relative to the scale the window opened at and never leaves the
-// screen, and Ctrl+0 puts the window back.
+// by QT_SCALE_FACTOR; without one, the offscreen platform's 800 x 800). After every key sequence the
+// window's own state agrees with the program's, full screen covers the screen to its last pixel with
+// the whole picture (shrunk on the screens smaller than it: 800 x 800, 800 x 600, 1024 x 600), zoom
+// is relative to the scale the window opened at and never leaves the screen, and Ctrl+0 puts the
+// window back.
 #include <QApplication>
+#include <QClipboard>
+#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
 
 #include "fonts.h"
 #include "keys.h"
+#include "pointer.h"
 #include "support.h"
 
 namespace {
@@ -21,6 +25,13 @@ WindowKeys& keysOf(Form1& f) {
 
 const QKeySequence kF11(Qt::Key_F11), kEsc(Qt::Key_Escape), kZoomIn(Qt::CTRL | Qt::Key_Plus),
     kReset(Qt::CTRL | Qt::Key_0);
+
+// Ctrl+C's picture.
+QImage copied() {
+    QGuiApplication::clipboard()->clear();
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    return QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+}
 
 // Device pixels of the screen.
 QSize screenPixels(const QScreen* s) {
@@ -64,9 +75,6 @@ private slots:
         const QSize screen = screenPixels(f.screen());
         for (const QKeySequence& k : keys)
             QTest::keySequence(QApplication::focusWidget(), k);
-        // Qt cannot draw below a ratio of 1: on a screen smaller than the picture F11 does nothing.
-        if (screen.width() < 1024 || screen.height() < 687)
-            full = false;
         const bool small = screen.width() < 1024 * start || screen.height() < 687 * start;
         WindowKeys& k = keysOf(f);
         QCOMPARE(k.scale().fullScreen(), full);
@@ -114,6 +122,128 @@ private slots:
         QTRY_COMPARE((QSizeF(f.size()) * f.devicePixelRatioF()).toSize(), startPixels);
         QCOMPARE(f.devicePixelRatioF(), start);
         QCOMPARE(window->position(), startPlace);
+    }
+    // On a screen smaller than the picture full screen shows the whole picture shrunk: as the picture
+    // at 1 would look drawn smoothly at the smaller scale, on the window's colour. Clicks and the pen
+    // land where the pointer is in the shrunk picture, Ctrl+C copies it at 1, and Esc gives the window
+    // back to the pixel.
+    void shrunk() {
+        const QSize screen = screenPixels(QGuiApplication::primaryScreen());
+        if (screen.width() >= 1024 && screen.height() >= 687)
+            QSKIP("the picture fits on this screen");
+        Harness w;
+        Form1& f = *w.form;
+        (void)QTest::qWaitForWindowActive(&f);
+        QWindow* window = f.windowHandle();
+        QCoreApplication::processEvents();
+        const QImage before = shown(f).copy(); // the backing store's own pixels may go with it
+        const QImage copyBefore = copied();
+        const QRect place = f.geometry();
+        QCOMPARE(before.size(), QSize(1024, 687));
+
+        QTest::keySequence(QApplication::focusWidget(), kF11);
+        QTRY_VERIFY(window->windowStates().testFlag(Qt::WindowFullScreen));
+        const qreal dpr = f.devicePixelRatioF();
+        QTRY_VERIFY(f.width() * dpr >= screen.width() - 0.5 && f.height() * dpr >= screen.height() - 0.5);
+        QCoreApplication::processEvents();
+        qInfo() << "scale" << dpr << "window" << f.size() << "picture at"
+                << keysOf(f).scale().pictureOrigin();
+        QVERIFY(dpr < 1);
+        const QImage full = shown(f).copy();
+        QCOMPARE(full.size(), screen);
+        QImage expected(full.size(), QImage::Format_RGB32);
+        expected.fill(f.backColor());
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.scale(dpr, dpr);
+            p.drawImage(keysOf(f).scale().pictureOrigin(), before);
+        }
+        const Difference d = compare(full, expected, 8);
+        qInfo() << "shrunk picture:" << d.pixels << "pixels differ by more than 8 levels, worst" << d.worst
+                << "at" << d.where;
+        QCOMPARE(d.pixels, 0);
+        const QImage copyFull = copied();
+        QCOMPARE(copyFull.size(), copyBefore.size());
+        QCOMPARE(compare(copyFull, copyBefore).any, 0);
+
+        // And back, to the pixel.
+        QTest::keySequence(QApplication::focusWidget(), kEsc);
+        QTRY_VERIFY(!window->windowStates().testFlag(Qt::WindowFullScreen));
+        QTRY_COMPARE(f.geometry(), place);
+        QCOMPARE(f.devicePixelRatioF(), qreal(1));
+        QCOMPARE(f.graphicsEffect(), nullptr);
+        QCoreApplication::processEvents();
+        QCOMPARE(compare(shown(f), before).any, 0);
+
+        // A click on a shrunk check box ticks it; a pen stroke lands under the pointer.
+        QTest::keySequence(QApplication::focusWidget(), kF11);
+        QTRY_VERIFY(window->windowStates().testFlag(Qt::WindowFullScreen));
+        QTRY_VERIFY(f.width() * dpr >= screen.width() - 0.5);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.Check1.Value, 0);
+        const QPoint box = f.Check1.box()->mapTo(&f, f.Check1.box()->rect().center());
+        QTest::mouseClick(window, Qt::LeftButton, {}, box);
+        QCOMPARE(f.Check1.Value, 1);
+        QCoreApplication::processEvents();
+        // What changed is drawn again in place: the screen is the whole window drawn afresh, shrunk.
+        QImage fresh(f.size(), QImage::Format_RGB32);
+        f.render(&fresh);
+        QImage expectedNow(full.size(), QImage::Format_RGB32);
+        {
+            QPainter p(&expectedNow);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.scale(dpr, dpr);
+            p.drawImage(0, 0, fresh);
+        }
+        const Difference ticked = compare(shown(f), expectedNow, 8);
+        qInfo() << "after the click:" << ticked.pixels << "pixels differ, worst" << ticked.worst << "at"
+                << ticked.where;
+        QCOMPARE(ticked.pixels, 0);
+        const QRect tick =
+            QRectF(QRectF(f.Check1.box()->mapTo(&f, QPoint(0, 0)), f.Check1.box()->size()).topLeft() * dpr,
+                   QSizeF(f.Check1.box()->size()) * dpr)
+                .toAlignedRect();
+        QVERIFY(compare(shown(f).copy(tick), full.copy(tick)).any > 0);
+        const QImage unmarked = shown(f).copy();
+        Pointer pen(f);
+        pen.drag({{200, 280}, {230, 280}, {260, 280}});
+        QCoreApplication::processEvents();
+        const QRect red = compare(shown(f), unmarked, 40).where; // where the stroke changed the screen
+        const QRectF stroke(pen.inWindow({200, 280}) * dpr, pen.inWindow({260, 280}) * dpr);
+        qInfo() << "the stroke changed" << red << "stroke from" << stroke.topLeft() << "to"
+                << stroke.bottomRight();
+        QVERIFY(std::abs(red.left() - stroke.left()) <= 3 && std::abs(red.right() - stroke.right()) <= 3);
+        QVERIFY(std::abs(red.center().y() - stroke.top()) <= 2 && red.height() <= 5);
+        QTest::keySequence(QApplication::focusWidget(), kEsc);
+        QTRY_COMPARE(f.geometry(), place);
+    }
+    // Opened below a ratio of 1 (QT_SCALE_FACTOR=0.9): the window drawn at 1 and shown shrunk, never
+    // drawn at 1 into its smaller backing store.
+    void openedBelowOne() {
+        Harness w;
+        Form1& f = *w.form;
+        (void)QTest::qWaitForWindowActive(&f);
+        const qreal dpr = f.devicePixelRatioF();
+        if (dpr >= 1)
+            QSKIP("opened at a ratio of 1 or more");
+        QCoreApplication::processEvents();
+        QImage atOne(f.size(), QImage::Format_RGB32);
+        f.render(&atOne);
+        const QImage screen = shown(f).copy();
+        QImage expected(screen.size(), QImage::Format_RGB32);
+        expected.fill(f.backColor());
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.scale(dpr, dpr);
+            p.drawImage(0, 0, atOne);
+        }
+        const Difference d = compare(screen, expected, 8);
+        qInfo() << "at" << dpr << "the window is" << screen.size() << "device pixels;" << d.pixels
+                << "differ by more than 8 levels from the picture at 1 shrunk, worst" << d.worst;
+        QCOMPARE(d.pixels, 0);
+        QCOMPARE(copied().size(), QSize(1024, 687));
     }
 };
 

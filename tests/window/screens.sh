@@ -2,7 +2,7 @@
 # Full screen and zoom on the screens classrooms have, each an Xvfb of its own under openbox (both
 # started and ended here): a desktop scaled 200 % (Xft.dpi 192 in the X resource database) on
 # 1920 x 1080, 1280 x 1024 and 3840 x 2160, and screens smaller than the picture (800 x 600,
-# 1024 x 600), where F11 leaves the window alone. On each: F11, Esc, F11 again; F11 three times 10 ms apart; Ctrl++ five times; Ctrl++,
+# 1024 x 600), where full screen shows the picture shrunk. On each: F11, Esc, F11 again; F11 three times 10 ms apart; Ctrl++ five times; Ctrl++,
 # F11, Esc, Ctrl+0. Sizes, places and the window manager's state are read back from the X server,
 # and pixels of the picture from the screen: full screen covers the screen to its last pixel with the
 # whole picture, centred; the window and the window manager agree; zoom never leaves the screen;
@@ -28,10 +28,10 @@ stop_screen() {
 }
 pw_on_exit() { stop_screen; }
 
-# start_screen WxH DPI: a private Xvfb (display 560-599) with openbox, Xft.dpi set when not 96.
+# start_screen WxH DPI: a private Xvfb (display 560-599, or PW_SCREENS_FIRST_DISPLAY-..._LAST_DISPLAY) with openbox, Xft.dpi set when not 96.
 start_screen() {
     local n
-    for n in $(seq 560 599); do
+    for n in $(seq "${PW_SCREENS_FIRST_DISPLAY:-560}" "${PW_SCREENS_LAST_DISPLAY:-599}"); do
         [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
     done
     # -noreset: the server keeps the resource database when a client leaves.
@@ -165,8 +165,10 @@ run_screen() { # WxH DPI
 run_screen 1920x1080 192
 run_screen 1280x1024 192
 run_screen 3840x2160 192
-# Qt cannot draw below a ratio of 1: on a screen smaller than the picture F11 leaves the window as
-# it is, whole and drawn as before, rather than cut or scrambled.
+# On a screen smaller than the picture full screen shows the whole picture shrunk, drawn at 1 and
+# smoothed. What the screen shows is compared with the picture as it opened, shrunk by ImageMagick's
+# bilinear filter to the same scale and place (the part of it that was on the screen); a check box
+# and the pen answer where the pointer is in the shrunk picture; Esc gives the window back.
 small_screen() {
     sw=${1%x*} sh=${1#*x}
     pw_step "$1, smaller than the picture"
@@ -179,15 +181,63 @@ small_screen() {
     cp "$PW_TMP/shot.png" "$PW_TMP/before.png"
     key F11
     settle
-    check_opening "F11"
-    key --delay 10 F11 F11 F11
+    check_full "F11"
+    /usr/bin/import -window root "$PW_TMP/full.png"
+    # The picture's place: centred, on a whole program pixel near the middle of the free axis.
+    local f wx wy ox oy best="" best_at="" n x y vw vh crop
+    f=$(awk -v w="$sw" -v h="$sh" 'BEGIN {f = w / 1024; if (h / 687 < f) f = h / 687; printf "%.9f", f}')
+    wx=$(awk -v f="$f" -v w="$sw" 'BEGIN {printf "%d", (w / f - 1024) / 2 + 0.5}')
+    wy=$(awk -v f="$f" -v h="$sh" 'BEGIN {printf "%d", (h / f - 687) / 2 + 0.5}')
+    IFS=', x' read -r x y _ _ <<<"$opening"
+    vw=$((sw - x < 1024 ? sw - x : 1024)) vh=$((sh - y < 687 ? sh - y : 687)) # on the screen as it opened
+    for ox in $(seq $((wx > 3 ? wx - 3 : 0)) $((wx + 3))); do
+        for oy in $(seq $((wy > 3 ? wy - 3 : 0)) $((wy + 3))); do
+            [ "$wx" -eq 0 ] && [ "$ox" -ne 0 ] && continue
+            [ "$wy" -eq 0 ] && [ "$oy" -ne 0 ] && continue
+            crop=$(awk -v f="$f" -v a="$ox" -v b="$oy" -v w="$vw" -v h="$vh" \
+                'BEGIN {printf "%dx%d+%d+%d", w * f - 2, h * f - 2, a * f + 1, b * f + 1}')
+            /usr/bin/convert "$PW_TMP/before.png" -crop "${vw}x${vh}+0+0" +repage \
+                -background "rgb($back)" -virtual-pixel background -interpolate Bilinear -filter Point \
+                -define "distort:viewport=${sw}x${sh}+0+0" \
+                -distort SRT "0,0 $f 0 $(awk -v f="$f" -v a="$ox" -v b="$oy" 'BEGIN {print a * f "," b * f}')" \
+                -crop "$crop" +repage "$PW_TMP/want.png"
+            /usr/bin/convert "$PW_TMP/full.png" -crop "$crop" +repage "$PW_TMP/got.png"
+            n=$(/usr/bin/compare -metric AE -fuzz 2% "$PW_TMP/got.png" "$PW_TMP/want.png" null: 2>&1 || true)
+            if [ -z "$best" ] || [ "$n" -lt "$best" ]; then best=$n best_at="$ox,$oy"; fi
+        done
+    done
+    echo "    F11: the screen against the picture shrunk to $f at $best_at: $best pixels differ by more than 2 %"
+    pw_check "F11: the whole picture shrunk to $f and centred ($best pixels differ by more than 2 %)" test "$best" = 0
+    key Escape
     settle
-    check_opening "F11 three times"
+    check_opening "F11 Esc"
     pw_grab
     local differ
     differ=$(/usr/bin/compare -metric AE "$PW_TMP/before.png" "$PW_TMP/shot.png" null: 2>&1 || true)
-    pw_check "the picture as it opened: $differ pixels differ" test "$differ" = 0
+    pw_check "F11 Esc: the picture as it opened: $differ pixels differ" test "$differ" = 0
+    key --delay 10 F11 F11 F11
+    settle
+    check_full "F11 three times"
+    # A check box (位置) and a stroke, where the shrunk picture shows them.
+    IFS=, read -r ox oy <<<"$best_at"
+    at() { awk -v f="$f" -v a="$ox" -v b="$oy" -v x="$1" -v y="$2" 'BEGIN {printf "%d %d", (a + x) * f, (b + y) * f}'; }
+    # shellcheck disable=SC2046 # two numbers
+    pw_click $(at 512 72)
+    # shellcheck disable=SC2046
+    pw_drag $(at 662 328) $(at 842 328) 12
+    sleep 0.5
+    key Escape
+    settle
+    check_opening "then Esc"
+    pw_expect_pixels 5 "the stroke, at 1 again" 777,328=255,0,0 || pw_check "the stroke lies under the pointer" false
+    pw_grab
+    /usr/bin/convert "$PW_TMP/before.png" -crop 16x16+504+64 +repage "$PW_TMP/box-before.png"
+    /usr/bin/convert "$PW_TMP/shot.png" -crop 16x16+504+64 +repage "$PW_TMP/box-after.png"
+    differ=$(/usr/bin/compare -metric AE -fuzz 10% "$PW_TMP/box-before.png" "$PW_TMP/box-after.png" null: 2>&1 || true)
+    echo "    the check box clicked in full screen: $differ of its 256 pixels changed"
+    pw_check "the check box 位置 clicked in full screen is ticked ($differ pixels changed)" test "$differ" -gt 10
     pw_check "still running" pw_running
+    pw_check "nothing on stderr: $(head -c 300 "$PW_TMP/program.log")" test ! -s "$PW_TMP/program.log"
     stop_screen
 }
 small_screen 800x600

@@ -171,10 +171,10 @@ protected:
             const qreal dpr = devicePixelRatioF();
             const QPoint at = mapTo(window(), QPoint(0, 0));
             if (std::floor(at.x() * dpr) == at.x() * dpr && std::floor(at.y() * dpr) == at.y() * dpr) {
-                if (m_face.isNull() || m_face.devicePixelRatio() != dpr ||
-                    m_face.deviceIndependentSize() != size()) {
+                if (m_face.isNull() || m_face.devicePixelRatio() != dpr || m_faceSize != size()) {
                     m_face = QPixmap(size() * dpr);
                     m_face.setDevicePixelRatio(dpr);
+                    m_faceSize = size(); // not the picture's, which is rounded to whole device pixels
                     QPainter fp(&m_face);
                     paintFace(fp);
                 }
@@ -207,6 +207,7 @@ private:
     static constexpr QColor kShade{0xa0, 0xa0, 0xa0};
     static constexpr QColor kLight{0xf0, 0xf0, 0xf0}; // the shade made 150 % lighter
     QPixmap m_face; // the border and the white face, at the ratio it was drawn at
+    QSize m_faceSize;
 };
 
 // Qt's combo box opens no drop-down while its list is empty, and the speed box's list is always

@@ -16,6 +16,7 @@
 
 #include "colors.h"
 #include "form1.h"
+#include "keys.h"
 #include "realwindow.h"
 #include "runtime.h"
 #include "seams.h"
@@ -205,11 +206,14 @@ bool near(QColor a, QColor b) {
            std::abs(a.blue() - b.blue()) < 40;
 }
 
-void line(const char* what, const QString& value, const char* goal = "", const char* verdict = "") {
-    std::printf("| %-58s | %10s | %-8s | %-4s |\n", what, qPrintable(value), goal, verdict);
+void line(const char* what, const QString& value, const char* goal = "", const char* verdict = "",
+          const QString& floor = {}) {
+    std::printf("| %-58s | %10s | %-8s | %-4s | %-34s |\n", what, qPrintable(value), goal, verdict,
+                qPrintable(floor));
 }
-void row(const char* what, double value, int decimals, const char* goal, bool ok) {
-    line(what, QString::number(value, 'f', decimals), goal, ok ? "ok" : "MISS");
+// A goal, with what it is measured against in the same run.
+void row(const char* what, double value, int decimals, const char* goal, bool ok, const QString& floor = {}) {
+    line(what, QString::number(value, 'f', decimals), goal, ok ? "ok" : "MISS", floor);
 }
 void info(const char* what, double value, int decimals) {
     line(what, QString::number(value, 'f', decimals));
@@ -241,6 +245,18 @@ int main(int argc, char** argv) {
     app.reset();
     // Back to back: the display server is still busy with one frame when the next one comes.
     const RunCost rushed = timedRun(form, 1);
+    // The same six overlays on 6.25 times the device pixels.
+    platform::WindowScale& scale = form.findChild<WindowKeys*>()->scale();
+    scale.setZoom(2.5);
+    QTest::qWait(300);
+    app.on = true;
+    const RunCost zoomed = timedRun(form, 20);
+    app.on = false;
+    const std::vector<double> zoomedParts(std::begin(app.seconds), std::end(app.seconds));
+    app.reset();
+    const double zoomedScale = scale.scale();
+    scale.setZoom(1);
+    QTest::qWait(300);
 
     app.on = true;
     const RunCost bare = floorRun(form, app.floor);
@@ -255,14 +271,24 @@ int main(int argc, char** argv) {
     const double median = percentile(ticked.frames, 0.5), p99 = percentile(ticked.frames, 0.99);
     std::printf("bench_runs: RunPQAuto on the real window (%s, Qt %s)\n\n",
                 qPrintable(QGuiApplication::platformName()), qVersion());
-    line("measure", "value", "goal");
-    std::printf("|%s|%s|%s|%s|\n", QByteArray(60, '-').constData(), QByteArray(12, '-').constData(),
-                QByteArray(10, '-').constData(), QByteArray(6, '-').constData());
+    line("measure", "value", "goal", "", QStringLiteral("against, in this run"));
+    std::printf("|%s|%s|%s|%s|%s|\n", QByteArray(60, '-').constData(), QByteArray(12, '-').constData(),
+                QByteArray(10, '-').constData(), QByteArray(6, '-').constData(),
+                QByteArray(36, '-').constData());
     const double plainShare = plain.cpuShare / bare.cpuShare, tickedShare = ticked.cpuShare / bare.cpuShare;
-    row("CPU share, no overlay / floor", plainShare, 3, "<= 1.25", plainShare <= 1.25);
-    row("CPU share, six overlays / floor", tickedShare, 3, "<= 1.6", tickedShare <= 1.6);
-    row("frame cost, six overlays, 20 ms, median (us)", median, 0, "<= 1000", median <= 1000);
-    row("frame cost, six overlays, 20 ms, p99 (us)", p99, 0, "<= 3000", p99 <= 3000);
+    const QString floorShare = QStringLiteral("floor's CPU share %1").arg(bare.cpuShare, 0, 'f', 4);
+    const QString floorPass =
+        QStringLiteral("floor's paint and flush %1 us").arg(barePass * 1e6 / kFrames, 0, 'f', 0);
+    row("CPU share, no overlay / floor", plainShare, 3, "<= 1.25", plainShare <= 1.25, floorShare);
+    row("CPU share, six overlays / floor", tickedShare, 3, "<= 1.6", tickedShare <= 1.6, floorShare);
+    row("frame cost, six overlays, 20 ms, median (us)", median, 0, "<= 1000", median <= 1000, floorPass);
+    row("frame cost, six overlays, 20 ms, p99 (us)", p99, 0, "<= 3000", p99 <= 3000, floorPass);
+    const double zoomedMedian = percentile(zoomed.frames, 0.5), zoomCost = zoomedMedian / median;
+    row("frame cost, six overlays, zoom 2.5 / zoom 1, median", zoomCost, 2, "<= 2", zoomCost <= 2,
+        QStringLiteral("%1 us at 1, %2 us at ratio %3")
+            .arg(median, 0, 'f', 0)
+            .arg(zoomedMedian, 0, 'f', 0)
+            .arg(zoomedScale));
     const double plainLate = plain.ratio - bare.ratio, tickedLate = ticked.ratio - bare.ratio;
     row("run time / ideal, no overlay, minus the floor's", plainLate, 4, "<= 0.005", plainLate <= 0.005);
     row("run time / ideal, six overlays, minus the floor's", tickedLate, 4, "<= 0.005", tickedLate <= 0.005);
@@ -275,6 +301,8 @@ int main(int argc, char** argv) {
     info("  frame cost, no overlay, 20 ms, median (us)", percentile(plain.frames, 0.5), 0);
     info("  frame cost, six overlays, 1 ms, median (us)", percentile(rushed.frames, 0.5), 0);
     info("  frame cost, six overlays, 1 ms, p99 (us)", percentile(rushed.frames, 0.99), 0);
+    info("  frame cost, six overlays, zoom 2.5, 20 ms, p99 (us)", percentile(zoomed.frames, 0.99), 0);
+    info("  CPU share, six overlays, zoom 2.5, 20 ms", zoomed.cpuShare, 4);
     info("  frames measured", double(ticked.frames.size()), 0);
     info("  gamen pixels repainted per frame, six overlays",
          double(ticked.gamenArea) / double(ticked.frames.size()), 0);
@@ -292,7 +320,7 @@ int main(int argc, char** argv) {
         mean /= double(std::max<std::size_t>(1, cost.frames.size()));
         const double painted = parts[TimingApp::Window] + parts[TimingApp::Gamen] +
                                parts[TimingApp::TextBoxes] + parts[TimingApp::Others];
-        std::printf("|   %-56s | %10s |          |      |\n", run, "");
+        std::printf("|   %-56s | %10s |          |      | %34s |\n", run, "", "");
         info("    frame, mean (us)", mean, 0);
         info("    the writes and the pump: frame - repaint pass (us)", mean - parts[TimingApp::Pass] * us, 0);
         info("    repaint pass (us)", parts[TimingApp::Pass] * us, 0);
@@ -304,6 +332,7 @@ int main(int argc, char** argv) {
     };
     breakdown("where a frame's time goes, no overlay, 20 ms", plain, plainParts);
     breakdown("where a frame's time goes, six overlays, 20 ms", ticked, tickedParts);
+    breakdown("where a frame's time goes, six overlays, zoom 2.5, 20 ms", zoomed, zoomedParts);
     info("  floor: repaint pass, its paint and flush (us)", barePass * 1e6 / kFrames, 0);
     line("last frame read back from the X server", onScreen ? "yes" : "no", "yes", onScreen ? "ok" : "MISS");
     std::fflush(stdout);

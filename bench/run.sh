@@ -5,6 +5,8 @@
 #   bench/run.sh              # all benchmarks
 #   bench/run.sh bench_runs   # only those named
 #   BENCH_DISPLAY=92 bench/run.sh   # use this display number instead of the first free one
+#   BENCH_DISPLAYS="230 249" bench/run.sh   # the first free one in this range (default 90..140)
+# The screen is large enough for the window at zoom 2.5, which bench_runs measures.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-bench"
@@ -17,9 +19,10 @@ cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
 . "$root/scripts/xvfb.bash"
 trap pw_stop_xvfb EXIT
 if [ -n "${BENCH_DISPLAY:-}" ]; then
-  pw_start_xvfb "$BENCH_DISPLAY" "$BENCH_DISPLAY"
+  pw_start_xvfb "$BENCH_DISPLAY" "$BENCH_DISPLAY" 2800x2000
 else
-  pw_start_xvfb 90 140
+  read -r first last <<<"${BENCH_DISPLAYS:-90 140}"
+  pw_start_xvfb "$first" "$last" 2800x2000
 fi
 export QT_QPA_PLATFORM=xcb QT_QPA_FONTDIR=/usr/share/fonts
 

@@ -17,5 +17,7 @@ inline const QColor kEdgeShadow{160, 160, 160};
 inline const QColor kEdgeDarkShadow{105, 105, 105};
 inline const QColor kEdgeFrame{0, 0, 0};
 inline const QColor kGrayText{128, 128, 128};
+// A text box's inset border: kEdgeShadow above and on the left, made 150 % lighter below and on the right.
+inline const QColor kFieldLight{240, 240, 240};
 
 } // namespace platform

@@ -4,13 +4,11 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTextLayout>
 #include <cmath>
 
 #include "colors.h"
@@ -129,162 +127,76 @@ protected:
 // repainted when its text changes or it moves over the graph. Polishing clears the attribute, so it
 // is set again after every polish.
 //
-// The runs give Text1 a new text every frame. At rest (no focus, no selection, left to right) the
-// box is drawn here as the line edit would draw it, from its frame painted once by the style sheet
-// and the text placed by the line edit's own rules; the style sheet's rule matching and its panel
-// drawing cost more than the rest of the frame. Everything else goes to the line edit.
-// The line edit's rules (margins, centring, scrolling) are copied from Qt's own code, not public API:
-// test_screen compares this drawing with a QLineEdit's on every Qt release the build supports.
+// The runs give Text1 a new text every frame, and a per-widget style sheet's rule matching and panel
+// drawing cost more than the rest of the frame. So the line edit has no frame of its own, a palette
+// for its colours, and margins that leave room for the border and the face painted here first: two
+// pixels, grey above and on the left, lighter below and on the right, each side a trapezoid that
+// meets its neighbours on the diagonal, and one pixel of padding left and right.
 class OpaqueEdit : public QLineEdit {
     Q_OBJECT
 public:
-    using QLineEdit::QLineEdit;
+    OpaqueEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
+        setFrame(false);
+        setTextMargins(kBorder + 1, kBorder, kBorder + 1, kBorder);
+        QPalette pal = palette();
+        for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            pal.setColor(g, QPalette::Base, Qt::transparent);
+            pal.setColor(g, QPalette::Text, Qt::black);
+        }
+        setPalette(pal);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
 protected:
     bool event(QEvent* e) override {
         const bool done = QLineEdit::event(e);
-        switch (e->type()) {
-        case QEvent::Polish:
-        case QEvent::StyleChange:
+        if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange)
             setAttribute(Qt::WA_OpaquePaintEvent);
-            m_panel = QPixmap();
-            break;
-        case QEvent::FontChange:
-        case QEvent::PaletteChange:
-        case QEvent::EnabledChange:
-            m_panel = QPixmap();
-            break;
-        default:
-            break;
-        }
         return done;
     }
 
     void paintEvent(QPaintEvent* e) override {
-        if (hasFocus() || hasSelectedText() || !isEnabled() || echoMode() != Normal || text().isEmpty() ||
-            layoutDirection() != Qt::LeftToRight || text().isRightToLeft()) {
-            QLineEdit::paintEvent(e);
-            return;
-        }
-        const QString t = text();
-        const QFontMetrics fm = fontMetrics();
-        QStyleOptionFrame panel;
-        initStyleOption(&panel);
-        const qreal dpr = drawnRatio(this);
-        if (m_panel.isNull() || m_panel.devicePixelRatio() != dpr || m_panelSize != size() ||
-            m_panelState != panel.state) {
-            m_panel = pixmapAtRatio(size() * dpr, dpr);
-            m_panel.fill(Qt::white);
-            QPainter pp(&m_panel);
-            style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &pp, this);
-            m_panelSize = size();
-            m_panelState = panel.state;
-            m_contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
-        }
-        // The line edit's layout of one line: its margins, its vertical centring and its alignment.
-        constexpr int horizontalMargin = 2, verticalMargin = 1;
-        const QMargins margins = textMargins();
-        const QRect r =
-            m_contents.adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
-        const int fmHeight = lineHeight(t, fm);
-        const Qt::Alignment va = QStyle::visualAlignment(layoutDirection(), alignment());
-        int vscroll;
-        switch (va & Qt::AlignVertical_Mask) {
-        case Qt::AlignBottom:
-            vscroll = r.y() + r.height() - fmHeight - verticalMargin;
-            break;
-        case Qt::AlignTop:
-            vscroll = r.y() + verticalMargin;
-            break;
-        default:
-            vscroll = r.y() + (r.height() - fmHeight + 1) / 2;
-            break;
-        }
-        const QRect lineRect(r.x() + horizontalMargin, vscroll, r.width() - 2 * horizontalMargin, fmHeight);
-        if (m_layout.text() != t || m_layout.font() != font()) {
-            // Laid out as the line edit lays out its line, once per text.
-            m_layout.setFont(font());
-            m_layout.setText(t);
-            QTextOption option = m_layout.textOption();
-            option.setTextDirection(Qt::LeftToRight);
-            option.setFlags(QTextOption::IncludeTrailingSpaces);
-            m_layout.setTextOption(option);
-            m_layout.setCacheEnabled(true);
-            m_layout.beginLayout();
-            m_layout.createLine();
-            m_layout.endLayout();
-        }
-        const QTextLine line = m_layout.lineAt(0);
-        const int widthUsed = qRound(line.naturalTextWidth()) + 1;
-        const int cix = qRound(line.cursorToX(cursorPosition()));
-        // The line edit's horizontal scrolling, which remembers where it was.
-        if (widthUsed <= lineRect.width()) {
-            switch (va & ~(Qt::AlignAbsolute | Qt::AlignVertical_Mask)) {
-            case Qt::AlignRight:
-                m_hscroll = widthUsed - lineRect.width() + 1;
-                break;
-            case Qt::AlignHCenter:
-                m_hscroll = (widthUsed - lineRect.width()) / 2;
-                break;
-            default:
-                m_hscroll = 0;
-                break;
+        {
+            QPainter p(this);
+            p.setClipRegion(e->region());
+            // Where the box starts on a whole device pixel its face is the same picture wherever it
+            // is; between device pixels the edges fall on other pixels and are drawn in place.
+            const qreal dpr = drawnRatio(this);
+            if (onDevicePixels(mapTo(window(), QPoint(0, 0)), dpr)) {
+                if (m_face.isNull() || m_face.devicePixelRatio() != dpr || m_faceSize != size()) {
+                    m_face = pixmapAtRatio(size() * dpr, dpr);
+                    m_faceSize = size(); // not the picture's, which is rounded to whole device pixels
+                    QPainter fp(&m_face);
+                    paintFace(fp);
+                }
+                p.drawPixmap(0, 0, m_face);
+            } else {
+                paintFace(p);
             }
-        } else if (cix - m_hscroll >= lineRect.width()) {
-            m_hscroll = cix - lineRect.width() + 1;
-        } else if (cix - m_hscroll < 0 && m_hscroll < widthUsed) {
-            m_hscroll = cix;
-        } else if (widthUsed - m_hscroll < lineRect.width()) {
-            m_hscroll = widthUsed - lineRect.width() + 1;
-        } else {
-            m_hscroll = std::max(0, m_hscroll);
         }
-        const int hscroll = m_hscroll;
-        QPainter p(this);
-        // On a scale that is not whole the box may start between device pixels, where the frame
-        // must be drawn in place to fall on the same pixels.
-        if (onDevicePixels(mapTo(window(), QPoint(0, 0)), dpr))
-            p.drawPixmap(0, 0, m_panel);
-        else
-            style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
-        p.setClipRect(r);
-        p.setPen(Qt::black); // the style sheet's text colour
-        const QPoint topLeft = lineRect.topLeft() - QPoint(hscroll, qRound(line.ascent()) - fm.ascent());
-        m_layout.draw(&p, topLeft, {}, r);
+        // Its panel is in a clear base colour: the text goes over the border where it reaches it.
+        QLineEdit::paintEvent(e);
     }
 
 private:
-    // The line edit's line height: the font's, or the text's ink if that is taller. Shaping the text
-    // for its ink costs as much as laying it out; the characters' own boxes show when it cannot be
-    // taller (with a pixel to spare for their rounding).
-    int lineHeight(const QString& t, const QFontMetrics& fm) {
-        if (m_inkFont != font()) {
-            m_ink.clear();
-            m_inkFont = font();
-        }
-        int top = 0, bottom = 0;
-        for (const QChar c : t) {
-            auto it = m_ink.constFind(c.unicode());
-            if (it == m_ink.constEnd())
-                it = m_ink.insert(c.unicode(), fm.boundingRect(c));
-            top = std::min(top, it->top());
-            bottom = std::max(bottom, it->bottom() + 1);
-            if (c.isSurrogate() || c.category() == QChar::Mark_NonSpacing)
-                return std::max(fm.boundingRect(t).height(), fm.height());
-        }
-        if (bottom - top + 2 <= fm.height())
-            return fm.height();
-        return std::max(fm.boundingRect(t).height(), fm.height());
+    void paintFace(QPainter& p) const {
+        p.fillRect(rect(), Qt::white);
+        const QRectF r = rect();
+        const qreal w = kBorder, l = r.left(), t = r.top(), rt = r.right(), b = r.bottom();
+        p.setRenderHint(QPainter::Antialiasing); // the corners' diagonals blend, as a style sheet's do
+        p.setPen(Qt::NoPen);
+        // In the order the sides overlap: bottom, right, left, top.
+        p.setBrush(kFieldLight);
+        p.drawConvexPolygon(QPolygonF{{l + w, b - w}, {l, b}, {rt, b}, {rt - w, b - w}});
+        p.drawConvexPolygon(QPolygonF{{rt - w, t + w}, {rt - w, b - w}, {rt, b}, {rt, t}});
+        p.setBrush(kEdgeShadow);
+        p.drawConvexPolygon(QPolygonF{{l, t}, {l, b}, {l + w, b - w}, {l + w, t + w}});
+        p.drawConvexPolygon(QPolygonF{{l, t}, {l + w, t + w}, {rt - w, t + w}, {rt, t}});
     }
 
-    QHash<char16_t, QRect> m_ink;
-    QFont m_inkFont;
-    QPixmap m_panel; // the frame and the white face, as the style sheet paints them
-    QSize m_panelSize;
-    QStyle::State m_panelState;
-    QRect m_contents;
-    QTextLayout m_layout;
-    int m_hscroll = 0;
+    static constexpr int kBorder = 2;
+    QPixmap m_face; // the border and the white face, at the ratio it was drawn at
+    QSize m_faceSize;
 };
 
 // Qt's combo box opens no drop-down while its list is empty, and the speed box's list is always
@@ -545,9 +457,6 @@ TextBox::TextBox(QWidget* parent, const TextDesign& d) {
     m_edit->setAlignment(d.alignment == Alignment::Right    ? Qt::AlignRight | Qt::AlignVCenter
                          : d.alignment == Alignment::Center ? Qt::AlignHCenter | Qt::AlignVCenter
                                                             : Qt::AlignLeft | Qt::AlignVCenter);
-    m_edit->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 2px inset #a0a0a0; background: white; color: black;"
-                       " padding: 0px 1px; }"));
     m_edit->setCursorPosition(0);
     place(m_edit, d.left, d.top, d.width, d.height);
 }

@@ -1,5 +1,6 @@
 # Sourced, not run: starts a private Xvfb on the first free display number in a range.
-#   pw_start_xvfb FIRST LAST   exports DISPLAY, sets PW_XVFB_PID, waits until the server answers
+#   pw_start_xvfb FIRST LAST [WxH]   exports DISPLAY, sets PW_XVFB_PID, waits until the server answers
+#                                    (the screen is 1280x1024 unless WxH is given)
 #   pw_stop_xvfb               ends it (safe to call when none was started)
 PW_XVFB_PID=""
 
@@ -7,7 +8,7 @@ pw_start_xvfb() {
   local n
   for n in $(seq "$1" "$2"); do
     if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then continue; fi
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${3:-1280x1024}x24" -nolisten tcp >/dev/null 2>&1 &
     PW_XVFB_PID=$!
     export DISPLAY=":$n"
     local _

@@ -485,7 +485,8 @@ private slots:
     }
     void textBoxesDrawAsLineEdits() {
         // A text box at rest draws every text the program writes, and some a user types, exactly as a
-        // line edit with the same font, alignment and style sheet draws it.
+        // line edit with the same font and alignment draws it when a style sheet gives it the look:
+        // the text box paints that border itself and leaves the text to its line edit.
         QFETCH(QString, box);
         Harness h;
         Form1& f = *h.form;
@@ -494,7 +495,9 @@ private slots:
         QLineEdit plain(f.gamen.client());
         plain.setFont(edit->font());
         plain.setAlignment(edit->alignment());
-        plain.setStyleSheet(edit->styleSheet());
+        plain.setStyleSheet(
+            QStringLiteral("QLineEdit { border: 2px inset #a0a0a0; background: white; color: black;"
+                           " padding: 0px 1px; }"));
         plain.setGeometry(QRect(QPoint(0, 0), edit->size()));
         plain.setFocusPolicy(Qt::NoFocus);
         plain.show();
@@ -512,6 +515,54 @@ private slots:
             const Difference d = compare(edit->grab().toImage().convertToFormat(QImage::Format_RGB32),
                                          plain.grab().toImage().convertToFormat(QImage::Format_RGB32));
             if (d.pixels != 0 && faults.size() < 5)
+                faults << QStringLiteral("\"%1\": %2").arg(t, describe(d));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    void textBoxesBetweenDevicePixels_data() {
+        QTest::addColumn<QPoint>("offset");
+        QTest::addRow("on whole pixels") << QPoint(0, 0);
+        QTest::addRow("a pixel in") << QPoint(1, 1);
+        QTest::addRow("two across, three down") << QPoint(2, 3);
+        QTest::addRow("three across, two down") << QPoint(3, 2);
+    }
+    void textBoxesBetweenDevicePixels() {
+        // On a scale that is not whole a box may start between device pixels, where its edges and
+        // corners fall on other pixels than at the origin. There too it matches the style sheet's
+        // line edit, on a white ground, with a step of 80 between them that is whole at every scale.
+        QFETCH(QPoint, offset);
+        platform::Container host{nullptr, 0x00FFFFFF};
+        host.resize(200, 200);
+        platform::TextBox box{&host, kCachedText};
+        QLineEdit plain(&host);
+        plain.setFont(box.edit()->font());
+        plain.setAlignment(box.edit()->alignment());
+        plain.setStyleSheet(
+            QStringLiteral("QLineEdit { border: 2px inset #a0a0a0; background: white; color: black;"
+                           " padding: 0px 1px; }"));
+        for (QLineEdit* e : {box.edit(), static_cast<QLineEdit*>(&plain)}) {
+            e->setFocusPolicy(Qt::NoFocus);
+            e->resize(kCachedText.width, kCachedText.height);
+        }
+        box.edit()->move(QPoint(40, 20) + offset);
+        plain.move(QPoint(40, 100) + offset);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const qreal dpr = host.devicePixelRatioF();
+        const auto deviceRect = [&](const QWidget* w) {
+            const QRectF r = QRectF(w->geometry()).adjusted(-1, -1, 1, 1);
+            return QRect(QPoint(int(std::floor(r.left() * dpr)), int(std::floor(r.top() * dpr))),
+                         QPoint(int(std::ceil(r.right() * dpr)) - 1, int(std::ceil(r.bottom() * dpr)) - 1));
+        };
+        QStringList faults;
+        for (const QString& t : {QStringLiteral(" 12.5"), QStringLiteral("600"), QStringLiteral("Åg|")}) {
+            box.Text = t;
+            plain.setText(t);
+            plain.setCursorPosition(box.edit()->cursorPosition());
+            const QImage all = freshRepaint(host);
+            const Difference d = compare(all.copy(deviceRect(box.edit())), all.copy(deviceRect(&plain)));
+            if (d.pixels != 0)
                 faults << QStringLiteral("\"%1\": %2").arg(t, describe(d));
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));

@@ -21,10 +21,15 @@ bool ChangeBatch::add(Container* container, Element* element) {
 
 void ChangeBatch::forget(const Element* element) {
     std::erase_if(m_changed, [&](const auto& c) { return c.second == element; });
+    // The request may have gone with its window: the next change asks again.
+    if (m_changed.empty())
+        m_asked = false;
 }
 
 void ChangeBatch::forget(const Container* container) {
     std::erase_if(m_changed, [&](const auto& c) { return c.first == container; });
+    if (m_changed.empty())
+        m_asked = false;
 }
 
 void ChangeBatch::settle() {

@@ -362,6 +362,32 @@ private slots:
         QVERIFY2(d.pixels == 0, qPrintable(describe(d)));
     }
 
+    void changeAfterAWindowClosedWithChangesPending() {
+        // A window closed with a change still waiting for its update request takes the request with
+        // it; a change in another window must still be shown at the next pump.
+        platform::Container stays(nullptr, 0x00FFFFFF);
+        stays.resize(100, 90);
+        platform::Line line(&stays,
+                            {.x1 = 10, .y1 = 20, .x2 = 90, .y2 = 20, .color = 0x000000FF, .width = 3});
+        stays.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stays));
+        QCoreApplication::processEvents();
+        {
+            platform::Container closes(nullptr, 0x00FFFFFF);
+            closes.resize(100, 90);
+            platform::Line other(&closes, {.x1 = 10, .y1 = 10, .x2 = 90, .y2 = 80, .width = 2});
+            closes.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&closes));
+            QCoreApplication::processEvents();
+            other.X2 = 50;
+        }
+        line.Y2 = 70;
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const Difference d = compare(shown(stays), freshRepaint(stays), kCutTolerance);
+        QVERIFY2(d.pixels == 0, qPrintable(describe(d)));
+    }
+
     void nestedEqualsFreshRepaint_data() {
         QTest::addColumn<QString>("placement");
         QTest::addColumn<QString>("element");

@@ -344,4 +344,26 @@ bool WindowScale::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+QRect screenPixels(const QWidget* w, const QRect& local) {
+    if (!w || !w->isVisible())
+        return {};
+    const QWidget* top = w->window();
+#if PW_SCALE_PRIVATE
+    // From the native window's own place, which Qt's logical one has lost a fraction of.
+    if (const QWindow* win = top->windowHandle(); win && win->handle()) {
+        const qreal f = QHighDpiScaling::factor(win);
+        const QPoint origin = win->handle()->geometry().topLeft();
+        const QPoint at = w->mapTo(top, local.topLeft());
+        const auto px = [f](int v) { return int(std::round(v * f)); };
+        return QRect(origin + QPoint(px(at.x()), px(at.y())),
+                     origin + QPoint(px(at.x() + local.width()) - 1, px(at.y() + local.height()) - 1));
+    }
+#endif
+    return QRect(w->mapToGlobal(local.topLeft()), local.size());
+}
+
+QRect screenPixels(const QWidget* w) {
+    return w ? screenPixels(w, w->rect()) : QRect();
+}
+
 } // namespace platform

@@ -5,15 +5,25 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QScreen>
 #include <QSize>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
 
+class QWidget;
+
 namespace platform {
 
 class Container;
+
+// `local`, a rect in `w`'s own pixels, in the window system's pixels on the screen, as drawn; empty
+// while `w` is hidden. Qt's accessibility bridge under X11 hands rects on as they are, in Qt's
+// device-independent pixels, which a scale set at start-up or at run time leaves behind the picture.
+QRect screenPixels(const QWidget* w, const QRect& local);
+// The whole of `w` so.
+QRect screenPixels(const QWidget* w);
 
 class WindowScale : public QObject {
 public:

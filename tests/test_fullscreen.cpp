@@ -11,6 +11,7 @@
 
 #include "fonts.h"
 #include "keys.h"
+#include "pointer.h"
 #include "support.h"
 
 namespace {
@@ -114,6 +115,79 @@ private slots:
         QTRY_COMPARE((QSizeF(f.size()) * f.devicePixelRatioF()).toSize(), startPixels);
         QCOMPARE(f.devicePixelRatioF(), start);
         QCOMPARE(window->position(), startPlace);
+    }
+
+    // F11 and Esc with the left button held on gamen, at rest and during a run: the window and the
+    // program agree, the stroke goes on from the same design point with no segment of its own
+    // across either change, it is what the same segments draw without F11, and Ctrl+Z takes it back
+    // whole.
+    void penHeld_data() {
+        QTest::addColumn<bool>("running");
+        QTest::addRow("at rest") << false;
+        QTest::addRow("during a run") << true;
+    }
+    void penHeld() {
+        QFETCH(bool, running);
+        const QList<QPointF> path{{200.5, 300.5}, {250.25, 300.5}, {300.75, 340.5},
+                                  {320, 200},     {150, 250.5},    {180.25, 260}};
+        Harness w;
+        Form1& f = *w.form;
+        (void)QTest::qWaitForWindowActive(&f);
+        const QImage blank = f.gamen.client()->surface();
+        WindowKeys& k = keysOf(f);
+        Pointer p(f);
+        QStringList log;
+        const auto key = [&](const QKeySequence& s) {
+            QTest::keySequence(QApplication::focusWidget(), s);
+            QTRY_COMPARE(f.windowHandle()->windowStates().testFlag(Qt::WindowFullScreen),
+                         k.scale().fullScreen());
+            log << QString("%1: full %2, scale %3")
+                       .arg(s.toString())
+                       .arg(k.scale().fullScreen())
+                       .arg(f.devicePixelRatioF());
+        };
+        const auto stroke = [&] {
+            p.press(path[0]);
+            p.move(path[1]);
+            key(kF11);
+            QCOMPARE(f.penDown, std::int16_t(1));
+            QCOMPARE(QPointF(f.lastX, f.lastY), path[1]);
+            p.move(path[2]);
+            p.move(path[3]);
+            key(kEsc);
+            p.move(path[4]);
+            p.move(path[5]);
+            p.release(path[5]);
+        };
+        if (running) {
+            bool done = false;
+            w.onPump = [&](Form1& form) {
+                if (done || form.Text1.Text() != QLatin1String("0.3"))
+                    return;
+                done = true;
+                stroke();
+            };
+            Harness::click(f.Command2);
+            w.onPump = nullptr;
+            QVERIFY(done);
+            QCOMPARE(f.runY, std::int16_t(66)); // both walkers, to the end
+        } else {
+            stroke();
+        }
+        qInfo() << log;
+        QVERIFY(!k.scale().fullScreen());
+        QTRY_VERIFY(!f.windowHandle()->windowStates().testFlag(Qt::WindowFullScreen));
+        QCOMPARE(f.penDown, std::int16_t(0));
+        const QImage drawn = f.gamen.client()->surface();
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence::Undo);
+        QCOMPARE(f.gamen.client()->surface(), blank);
+        Harness r;
+        for (qsizetype i = 1; i < path.size(); ++i)
+            r.form->gamen.DrawSegment(float(path[i - 1].x()), float(path[i - 1].y()), float(path[i].x()),
+                                      float(path[i].y()), QColor(Qt::red));
+        const QImage expected = r.form->gamen.client()->surface();
+        QCOMPARE(drawn.size(), expected.size());
+        QCOMPARE(drawn, expected);
     }
 };
 

@@ -117,6 +117,49 @@ private slots:
         QCOMPARE(window->position(), startPlace);
     }
 
+    // Each zoom step that fits: the window in device pixels against the picture's size, rounded up,
+    // and its last row and column painted. Qt sizes a window, its backing store and every flush to
+    // the nearest device pixel, so where the picture ends less than half a pixel into a row (687 at
+    // 1.5625 is 1073.44) the window is a row short of it.
+    void zoomSizes() {
+        Harness w;
+        Form1& f = *w.form;
+        (void)QTest::qWaitForWindowActive(&f);
+        WindowKeys& k = keysOf(f);
+        const qreal start = f.devicePixelRatioF();
+        QStringList sizes;
+        for (const qreal zoom : WindowKeys::kZoomSteps) {
+            if (!k.scale().fits(zoom))
+                break;
+            k.scale().setZoom(zoom);
+            QCoreApplication::processEvents();
+            const qreal r = start * zoom;
+            QCOMPARE(f.devicePixelRatioF(), r);
+            const QSize picture(int(std::ceil(1024 * r - 1e-9)), int(std::ceil(687 * r - 1e-9)));
+            const QSize nearest(qRound(1024 * r), qRound(687 * r));
+            QTRY_VERIFY(!shown(f).isNull());
+            QTRY_VERIFY(shown(f).size() == nearest || shown(f).size() == picture); // once the resize is in
+            const QImage img = shown(f);
+            sizes << QString("%1: %2x%3 for %4x%5")
+                         .arg(r)
+                         .arg(img.width())
+                         .arg(img.height())
+                         .arg(1024 * r)
+                         .arg(687 * r);
+            QCOMPARE(QColor(img.pixel(img.width() - 1, img.height() / 2)), f.backColor());
+            QCOMPARE(QColor(img.pixel(img.width() / 2, img.height() - 1)), f.backColor());
+            if (picture != nearest)
+                QEXPECT_FAIL(
+                    "",
+                    qPrintable(
+                        QString("Qt rounds %1 x %2 to the nearest device pixel").arg(1024 * r).arg(687 * r)),
+                    Continue);
+            QCOMPARE(img.size(), picture);
+        }
+        qInfo() << sizes;
+        QVERIFY(!sizes.isEmpty() || !k.scale().fits(1));
+    }
+
     // F11 and Esc with the left button held on gamen, at rest and during a run: the window and the
     // program agree, the stroke goes on from the same design point with no segment of its own
     // across either change, it is what the same segments draw without F11, and Ctrl+Z takes it back

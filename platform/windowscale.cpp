@@ -177,6 +177,10 @@ void WindowScale::setZoom(qreal zoom) {
     }
     if (zoom == m_zoom)
         return;
+    if (m_changing) {
+        m_zoomNext = zoom;
+        return;
+    }
     QWindow* handle = m_window->windowHandle();
     if (m_zoom == 1 && handle) {
         // Kept and put back at the scale of zoom 1, so that it comes back to the pixel.
@@ -184,6 +188,7 @@ void WindowScale::setZoom(qreal zoom) {
         m_homeKnown = true;
     }
     m_zoom = zoom;
+    m_changing = true;
     applyFactor(m_startFactor * zoom);
     renewBackingStore();
     m_window->resize(m_design);
@@ -191,6 +196,17 @@ void WindowScale::setZoom(qreal zoom) {
         handle->setPosition(m_home);
     else
         keepOnScreen();
+    afterChange();
+}
+
+// Qt delivers the window system's queued events, keys among them, in the middle of a change of
+// scale: a zoom or full-screen key handled there is taken once the change is done, not inside it.
+void WindowScale::afterChange() {
+    m_changing = false;
+    if (const qreal zoom = std::exchange(m_zoomNext, 0); zoom > 0)
+        setZoom(zoom);
+    if (std::exchange(m_requestNext, false) && !m_pending)
+        request();
 }
 
 // Moves the normal window back onto the screen's available area where a zoom took it off.
@@ -231,7 +247,9 @@ void WindowScale::setFullScreen(bool on) {
         onFullScreenChanged(m_wanted);
     // Keys pressed faster than the window system answers: one request at a time, the last wish
     // once the answer is in.
-    if (!m_pending)
+    if (m_changing)
+        m_requestNext = true;
+    else if (!m_pending)
         request();
 }
 
@@ -246,6 +264,7 @@ void WindowScale::request() {
     m_pending = true;
     // The scale changes first and the window system then sets the size: the window is never
     // resized by the program while it is full screen, which Wayland would refuse.
+    m_changing = true;
     applyFactor(m_fullScreen ? fullScreenFactor() : m_startFactor * m_zoom);
     m_requesting = true;
     if (m_fullScreen)
@@ -256,6 +275,7 @@ void WindowScale::request() {
     placePicture();
     // A window manager that lets a request pass unanswered does not hold up the next one.
     m_noAnswer.start(1000);
+    afterChange();
 }
 
 // The window system reports the window's state: the answer to a request, or a change of its own.

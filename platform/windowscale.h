@@ -63,6 +63,7 @@ private:
     void watchWindow();
     void keepOnScreen();
     void placePicture();
+    void afterChange();
 
     Container* m_window;
     QSize m_design;
@@ -75,6 +76,9 @@ private:
     bool m_pending = false; // a request awaits the window system's answer
     qreal m_zoomLater = 0;  // a zoom asked for while it did
     bool m_requesting = false;
+    bool m_changing = false;    // a scale change is under way
+    qreal m_zoomNext = 0;       // a zoom asked for meanwhile
+    bool m_requestNext = false; // and full screen
     QTimer m_noAnswer;
     QPointer<QWindow> m_watched;
     QPointer<QScreen> m_changed; // the screen whose scale was changed

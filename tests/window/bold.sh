@@ -2,7 +2,8 @@
 # The bold captions "Ｐさん", "Ｑさん" and the gap tag at zoom 2 and 3 reached with Ctrl++ while the
 # program runs, against the same scale set at start-up with QT_SCALE_FACTOR: on a 3840 x 2160 Xvfb of
 # its own, at the 5.0 stop of a manual P-and-Q run with the gap bar and its value ticked, the window's
-# picture is the same to the pixel, and the captions have as many dark pixels.
+# picture is the same to the pixel, and the captions have as many dark pixels. Then Ctrl++ five times
+# 12 ms apart, as xdotool types them, reaches zoom 3.
 # shellcheck disable=SC2317 # checks run through pw_check
 set -euo pipefail
 source "$(dirname "$0")/lib.bash"
@@ -82,4 +83,16 @@ for s in 2 3; do
     differ=$(/usr/bin/compare -metric AE "$PW_TMP/start$s.png" "$PW_TMP/zoom$s.png" null: 2>&1 || true)
     echo "    the speed box included, $differ pixels differ"
 done
+
+# Keys faster than the scale changes: Qt hands a key in while the last step is being taken.
+pw_step "Ctrl++ five times 12 ms apart"
+pw_start
+xdotool windowfocus "$PW_WID" 2>/dev/null
+sleep 0.2
+xdotool key --window "$PW_WID" --delay 12 ctrl+plus ctrl+plus ctrl+plus ctrl+plus ctrl+plus 2>/dev/null
+pw_wait 10 bash -c "[ \"\$(xwininfo -id $PW_WID | awk '/^  Width:/ {print \$2}')\" = 3072 ]" || true
+sleep 1
+pw_check "the window is at zoom 3, 3072x2061 (got $(size))" test "$(size)" = 3072x2061
+pw_close
+pw_expect_exit 0
 pw_finish

@@ -175,12 +175,12 @@ void WindowScale::setZoom(qreal zoom) {
         m_zoomLater = zoom; // once the window is back from full screen
         return;
     }
-    if (zoom == m_zoom)
-        return;
     if (m_changing) {
         m_zoomNext = zoom;
         return;
     }
+    if (zoom == m_zoom)
+        return;
     QWindow* handle = m_window->windowHandle();
     if (m_zoom == 1 && handle) {
         // Kept and put back at the scale of zoom 1, so that it comes back to the pixel.
@@ -372,7 +372,10 @@ QRect screenPixels(const QWidget* w, const QRect& local) {
     // From the native window's own place, which Qt's logical one has lost a fraction of.
     if (const QWindow* win = top->windowHandle(); win && win->handle()) {
         const qreal f = QHighDpiScaling::factor(win);
-        const QPoint origin = win->handle()->geometry().topLeft();
+        const QRect native = win->handle()->geometry();
+        if (w == top && local == w->rect())
+            return native; // the window as the window system has it, however Qt rounded it
+        const QPoint origin = native.topLeft();
         const QPoint at = w->mapTo(top, local.topLeft());
         const auto px = [f](int v) { return int(std::round(v * f)); };
         return QRect(origin + QPoint(px(at.x()), px(at.y())),

@@ -32,7 +32,7 @@ public:
     ~WindowScale() override; // the screen's scale goes back to what it was at start-up
 
     // The zoom is relative to the scale the window opened at, however the screen set it.
-    qreal zoom() const { return m_zoom; }
+    qreal zoom() const { return m_zoomNext > 0 ? m_zoomNext : m_zoom; } // a step asked for counts
     // The normal window at `zoom` times its size at start-up; kept for when full screen ends.
     void setZoom(qreal zoom);
     // Whether the normal window at `zoom`, with its frame, fits the screen's available area.

@@ -574,7 +574,11 @@ private slots:
                 QPoint(px(design.left() + design.width()) - 1, px(design.top() + design.height()) - 1));
             const QRect got = a->rect().translated(-frame.topLeft());
             ++checked;
-            if (got != drawn)
+            // The window itself is as the window system has it, within a program pixel.
+            const bool near = w == &f && got.topLeft() == drawn.topLeft() &&
+                              std::abs(got.width() - drawn.width()) <= r &&
+                              std::abs(got.height() - drawn.height()) <= r;
+            if (got != drawn && !near)
                 wrong << QString("%1 at %2,%3 %4x%5, drawn at %6,%7 %8x%9")
                              .arg(a->text(QAccessible::Name))
                              .arg(got.x())

@@ -369,7 +369,8 @@ QRect screenPixels(const QWidget* w, const QRect& local) {
         return {};
     const QWidget* top = w->window();
 #if PW_SCALE_PRIVATE
-    // From the native window's own place, which Qt's logical one has lost a fraction of.
+    // From the native window's own place, which Qt's logical one has lost a fraction of (private
+    // API: QHighDpiScaling::factor, QPlatformWindow::geometry).
     if (const QWindow* win = top->windowHandle(); win && win->handle()) {
         const qreal f = QHighDpiScaling::factor(win);
         const QRect native = win->handle()->geometry();

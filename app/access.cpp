@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "form1.h"
+#include "windowscale.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ public:
     relations(QAccessible::Relation match) const override {
         return platform::withoutControllers(QAccessibleWidget::relations(match));
     }
+    QRect rect() const override { return platform::screenPixels(widget()); }
     // The arrow's click: the list opens, or closes when open.
     QStringList actionNames() const override {
         return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
@@ -133,6 +135,7 @@ private:
 class WindowAccess : public QAccessibleWidget {
 public:
     explicit WindowAccess(Form1* form) : QAccessibleWidget(form, QAccessible::Window) {}
+    QRect rect() const override { return platform::screenPixels(widget()); }
     int childCount() const override { return QAccessibleWidget::childCount() + 1; }
     QAccessibleInterface* child(int index) const override {
         const int widgets = QAccessibleWidget::childCount();
@@ -160,6 +163,7 @@ private:
 class GraphAccess : public QAccessibleWidget {
 public:
     explicit GraphAccess(QWidget* canvas) : QAccessibleWidget(canvas, QAccessible::Chart) {}
+    QRect rect() const override { return platform::screenPixels(widget()); }
     QAccessibleInterface* parent() const override {
         return QAccessible::queryAccessibleInterface(widget()->window());
     }
@@ -191,8 +195,8 @@ public:
         if (!m_form)
             return {};
         // From the landscape at the far end to the walkers' captions at the start line.
-        const QRect course(120, 108, 152, 565);
-        return QRect(m_form->mapToGlobal(course.topLeft()), course.size());
+        return platform::screenPixels(m_form,
+                                      QRect(m_form->pictureOrigin() + QPoint(120, 108), QSize(152, 565)));
     }
     QAccessible::Role role() const override { return QAccessible::Graphic; }
     QAccessible::State state() const override {

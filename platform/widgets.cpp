@@ -15,6 +15,7 @@
 #include "devicepixels.h"
 #include "edges.h"
 #include "fonts.h"
+#include "windowscale.h"
 
 namespace platform {
 
@@ -328,12 +329,27 @@ public:
     relations(QAccessible::Relation match) const override {
         return withoutControllers(QAccessibleWidget::relations(match));
     }
+    QRect rect() const override { return screenPixels(widget()); }
 
 private:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
+// A frame as Qt's own interface shows it, a group named by its caption, but placed as drawn.
+class AccessibleFrame : public QAccessibleWidget {
+public:
+    explicit AccessibleFrame(QGroupBox* box) : QAccessibleWidget(box, QAccessible::Grouping) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<QGroupBox*>(widget())->title().remove(QLatin1Char('&'));
+        return QAccessibleWidget::text(t);
+    }
+    QRect rect() const override { return screenPixels(widget()); }
+};
+
 QAccessibleInterface* accessibleButton(const QString&, QObject* object) {
+    if (auto* f = dynamic_cast<EtchedFrame*>(object))
+        return new AccessibleFrame(f);
     if (auto* b = dynamic_cast<FaceButton*>(object))
         return new AccessibleButton(b, QAccessible::Button);
     if (auto* b = dynamic_cast<BoxCheckBox*>(object))
@@ -354,9 +370,9 @@ void installAccessibleButtons() {
 
 // An event sent while Qt's constructor ran, before the control was of its own class, may have made
 // and cached an interface of Qt's; drop it, so that the next query comes to the factory.
-void useOwnInterface(QAbstractButton* b) {
+void useOwnInterface(QWidget* b) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
-    if (!dynamic_cast<AccessibleButton*>(a))
+    if (!dynamic_cast<AccessibleButton*>(a) && !dynamic_cast<AccessibleFrame*>(a))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(a));
 }
 
@@ -494,9 +510,11 @@ void ComboBox::setText(QString v) {
 // ---- Frame
 
 Frame::Frame(QWidget* parent, const FrameDesign& d) {
+    installAccessibleButtons();
     m_box = new EtchedFrame(QString::fromUtf8(d.caption), parent);
     setBack(m_box, d.back);
     place(m_box, d.left, d.top, d.width, d.height);
+    useOwnInterface(m_box);
 }
 
 QList<QPair<QAccessibleInterface*, QAccessible::Relation>>

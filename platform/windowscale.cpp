@@ -179,6 +179,10 @@ void WindowScale::setZoom(qreal zoom) {
         m_zoomLater = zoom; // once the window is back from full screen
         return;
     }
+    if (m_changing) {
+        m_zoomNext = zoom;
+        return;
+    }
     if (zoom == m_zoom)
         return;
     QWindow* handle = m_window->windowHandle();
@@ -188,6 +192,7 @@ void WindowScale::setZoom(qreal zoom) {
         m_homeKnown = true;
     }
     m_zoom = zoom;
+    m_changing = true;
     applyFactor(m_startFactor * zoom);
     renewBackingStore();
     m_window->resize(m_design);
@@ -195,6 +200,17 @@ void WindowScale::setZoom(qreal zoom) {
         handle->setPosition(m_home);
     else
         keepOnScreen();
+    afterChange();
+}
+
+// Qt delivers the window system's queued events, keys among them, in the middle of a change of
+// scale: a zoom or full-screen key handled there is taken once the change is done, not inside it.
+void WindowScale::afterChange() {
+    m_changing = false;
+    if (const qreal zoom = std::exchange(m_zoomNext, 0); zoom > 0)
+        setZoom(zoom);
+    if (std::exchange(m_requestNext, false) && !m_pending)
+        request();
 }
 
 // Moves the normal window back onto the screen's available area where a zoom took it off.
@@ -219,7 +235,9 @@ void WindowScale::setFullScreen(bool on) {
         onFullScreenChanged(m_wanted);
     // Keys pressed faster than the window system answers: one request at a time, the last wish
     // once the answer is in.
-    if (!m_pending)
+    if (m_changing)
+        m_requestNext = true;
+    else if (!m_pending)
         request();
 }
 
@@ -234,6 +252,7 @@ void WindowScale::request() {
     m_pending = true;
     // The scale changes first and the window system then sets the size: the window is never
     // resized by the program while it is full screen, which Wayland would refuse.
+    m_changing = true;
     applyFactor(m_fullScreen ? fullScreenFactor() : m_startFactor * m_zoom);
     m_requesting = true;
     if (m_fullScreen)
@@ -244,6 +263,7 @@ void WindowScale::request() {
     placePicture();
     // A window manager that lets a request pass unanswered does not hold up the next one.
     m_noAnswer.start(1000);
+    afterChange();
 }
 
 // The window system reports the window's state: the answer to a request, or a change of its own.
@@ -330,6 +350,32 @@ bool WindowScale::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize)
         placePicture();
     return false;
+}
+
+QRect screenPixels(const QWidget* w, const QRect& local) {
+    if (!w || !w->isVisible())
+        return {};
+    const QWidget* top = w->window();
+#if PW_SCALE_PRIVATE
+    // From the native window's own place, which Qt's logical one has lost a fraction of (private
+    // API: QHighDpiScaling::factor, QPlatformWindow::geometry).
+    if (const QWindow* win = top->windowHandle(); win && win->handle()) {
+        const qreal f = QHighDpiScaling::factor(win);
+        const QRect native = win->handle()->geometry();
+        if (w == top && local == w->rect())
+            return native; // the window as the window system has it, however Qt rounded it
+        const QPoint origin = native.topLeft();
+        const QPoint at = w->mapTo(top, local.topLeft());
+        const auto px = [f](int v) { return int(std::round(v * f)); };
+        return QRect(origin + QPoint(px(at.x()), px(at.y())),
+                     origin + QPoint(px(at.x() + local.width()) - 1, px(at.y() + local.height()) - 1));
+    }
+#endif
+    return QRect(w->mapToGlobal(local.topLeft()), local.size());
+}
+
+QRect screenPixels(const QWidget* w) {
+    return w ? screenPixels(w, w->rect()) : QRect();
 }
 
 } // namespace platform

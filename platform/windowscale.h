@@ -5,15 +5,25 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QScreen>
 #include <QSize>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
 
+class QWidget;
+
 namespace platform {
 
 class Container;
+
+// `local`, a rect in `w`'s own pixels, in the window system's pixels on the screen, as drawn; empty
+// while `w` is hidden. Qt's accessibility bridge under X11 hands rects on as they are, in Qt's
+// device-independent pixels, which a scale set at start-up or at run time leaves behind the picture.
+QRect screenPixels(const QWidget* w, const QRect& local);
+// The whole of `w` so.
+QRect screenPixels(const QWidget* w);
 
 class WindowScale : public QObject {
     Q_OBJECT
@@ -23,7 +33,7 @@ public:
     ~WindowScale() override; // the screen's scale goes back to what it was at start-up
 
     // The zoom is relative to the scale the window opened at, however the screen set it.
-    qreal zoom() const { return m_zoom; }
+    qreal zoom() const { return m_zoomNext > 0 ? m_zoomNext : m_zoom; } // a step asked for counts
     // The normal window at `zoom` times its size at start-up; kept for when full screen ends.
     void setZoom(qreal zoom);
     // Whether the normal window at `zoom`, with its frame, fits the screen's available area.
@@ -53,6 +63,7 @@ private:
     void watchWindow();
     void keepOnScreen();
     void placePicture();
+    void afterChange();
 
     Container* m_window;
     QSize m_design;
@@ -65,6 +76,9 @@ private:
     bool m_pending = false; // a request awaits the window system's answer
     qreal m_zoomLater = 0;  // a zoom asked for while it did
     bool m_requesting = false;
+    bool m_changing = false;    // a scale change is under way
+    qreal m_zoomNext = 0;       // a zoom asked for meanwhile
+    bool m_requestNext = false; // and full screen
     QTimer m_noAnswer;
     QPointer<QWindow> m_watched;
     QPointer<QScreen> m_changed; // the screen whose scale was changed

@@ -8,7 +8,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMap>
+#include <QWindow>
+#include <cmath>
 
+#include "keys.h"
 #include "parking.h"
 #include "support.h"
 
@@ -506,6 +509,94 @@ private slots:
                     todo << c;
         }
         QVERIFY2(controllers.isEmpty(), qPrintable(controllers.join(", ")));
+    }
+
+    // A screen reader's places are the screen's pixels as drawn, at every zoom and in full screen:
+    // Qt's bridge passes on what the interfaces say. The text fields keep Qt's own interface, in
+    // Qt's pixels, and are left out.
+    void placesAsDrawn_data() {
+        QTest::addColumn<qreal>("zoom");
+        QTest::addColumn<bool>("full");
+        QTest::addRow("zoom 1") << 1.0 << false;
+        QTest::addRow("zoom 1.25") << 1.25 << false;
+        QTest::addRow("zoom 1.5") << 1.5 << false;
+        QTest::addRow("zoom 2") << 2.0 << false;
+        QTest::addRow("full screen") << 1.0 << true;
+    }
+    void placesAsDrawn() {
+        QFETCH(qreal, zoom);
+        QFETCH(bool, full);
+        Harness h;
+        Form1& f = *h.form;
+        (void)QTest::qWaitForWindowActive(&f);
+        platform::WindowScale& scale = f.findChild<WindowKeys*>()->scale();
+        if (zoom != 1 && !scale.fits(zoom))
+            QSKIP("the zoom does not fit this screen");
+        // Where the picture is shown shrunk, what is drawn is the picture at 1: not these places.
+        if (full && (f.screen()->size().width() < f.width() || f.screen()->size().height() < f.height()))
+            QSKIP("the screen is smaller than the picture");
+        scale.setZoom(zoom);
+        if (full) {
+            scale.setFullScreen(true);
+            QTRY_VERIFY(f.windowHandle()->windowStates() & Qt::WindowFullScreen);
+            QTRY_COMPARE(f.devicePixelRatioF(), scale.scale());
+            QVERIFY(f.devicePixelRatioF() > 1.2);
+        }
+        QCoreApplication::processEvents();
+        const qreal r = f.devicePixelRatioF();
+        QAccessibleInterface* window = access(&f);
+        const QRect frame = window->rect();
+        // Qt's own place of the window is the native one less a fraction.
+        const QPoint logical = f.windowHandle()->position();
+        QVERIFY2(std::abs(frame.x() - logical.x() * r) < r && std::abs(frame.y() - logical.y() * r) < r,
+                 qPrintable(QString("window at %1,%2, Qt's place %3,%4 at %5")
+                                .arg(frame.x())
+                                .arg(frame.y())
+                                .arg(logical.x())
+                                .arg(logical.y())
+                                .arg(r)));
+        const auto px = [r](int v) { return int(std::round(v * r)); };
+        QStringList wrong;
+        int checked = 0;
+        QList<QAccessibleInterface*> todo{window};
+        while (!todo.isEmpty()) {
+            QAccessibleInterface* a = todo.takeFirst();
+            for (int i = 0; i < a->childCount(); ++i)
+                if (QAccessibleInterface* c = a->child(i))
+                    todo << c;
+            auto* w = qobject_cast<QWidget*>(a->object());
+            if (a->role() == QAccessible::EditableText || (w && !w->isVisible()))
+                continue;
+            // The course is drawn, not a widget: its place on the window is known.
+            const QRect design = w ? QRect(w->mapTo(&f, QPoint()), w->size())
+                                   : QRect(f.pictureOrigin() + QPoint(120, 108), QSize(152, 565));
+            const QRect drawn(
+                QPoint(px(design.left()), px(design.top())),
+                QPoint(px(design.left() + design.width()) - 1, px(design.top() + design.height()) - 1));
+            const QRect got = a->rect().translated(-frame.topLeft());
+            ++checked;
+            // The window itself is as the window system has it, within a program pixel.
+            const bool near = w == &f && got.topLeft() == drawn.topLeft() &&
+                              std::abs(got.width() - drawn.width()) <= r &&
+                              std::abs(got.height() - drawn.height()) <= r;
+            if (got != drawn && !near)
+                wrong << QString("%1 at %2,%3 %4x%5, drawn at %6,%7 %8x%9")
+                             .arg(a->text(QAccessible::Name))
+                             .arg(got.x())
+                             .arg(got.y())
+                             .arg(got.width())
+                             .arg(got.height())
+                             .arg(drawn.x())
+                             .arg(drawn.y())
+                             .arg(drawn.width())
+                             .arg(drawn.height());
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+        QCOMPARE(
+            checked,
+            31); // the window, 7 buttons, 2 frames, 6 boxes, the speed box, gamen, 12 options, the course
+        if (r == 1.25)
+            QCOMPARE(access(f.end.widget())->rect().translated(-frame.topLeft()), QRect(1160, 10, 101, 41));
     }
 
     void speedBox() {

@@ -245,6 +245,122 @@ private slots:
         QCOMPARE(d.pixels, 0);
         QCOMPARE(copied().size(), QSize(1024, 687));
     }
+
+    // Each zoom step that fits: the window in device pixels against the picture's size, rounded up,
+    // and its last row and column painted. Qt sizes a window, its backing store and every flush to
+    // the nearest device pixel, so where the picture ends less than half a pixel into a row (687 at
+    // 1.5625 is 1073.44) the window is a row short of it.
+    void zoomSizes() {
+        Harness w;
+        Form1& f = *w.form;
+        (void)QTest::qWaitForWindowActive(&f);
+        WindowKeys& k = keysOf(f);
+        const qreal start = f.devicePixelRatioF();
+        QStringList sizes;
+        for (const qreal zoom : WindowKeys::kZoomSteps) {
+            if (!k.scale().fits(zoom))
+                break;
+            k.scale().setZoom(zoom);
+            QCoreApplication::processEvents();
+            const qreal r = start * zoom;
+            QCOMPARE(f.devicePixelRatioF(), r);
+            const QSize picture(int(std::ceil(1024 * r - 1e-9)), int(std::ceil(687 * r - 1e-9)));
+            const QSize nearest(qRound(1024 * r), qRound(687 * r));
+            QTRY_VERIFY(!shown(f).isNull());
+            QTRY_VERIFY(shown(f).size() == nearest || shown(f).size() == picture); // once the resize is in
+            const QImage img = shown(f);
+            sizes << QString("%1: %2x%3 for %4x%5")
+                         .arg(r)
+                         .arg(img.width())
+                         .arg(img.height())
+                         .arg(1024 * r)
+                         .arg(687 * r);
+            QCOMPARE(QColor(img.pixel(img.width() - 1, img.height() / 2)), f.backColor());
+            QCOMPARE(QColor(img.pixel(img.width() / 2, img.height() - 1)), f.backColor());
+            if (picture != nearest)
+                QEXPECT_FAIL(
+                    "",
+                    qPrintable(
+                        QString("Qt rounds %1 x %2 to the nearest device pixel").arg(1024 * r).arg(687 * r)),
+                    Continue);
+            QCOMPARE(img.size(), picture);
+        }
+        qInfo() << sizes;
+        QVERIFY(!sizes.isEmpty() || !k.scale().fits(1));
+    }
+
+    // F11 and Esc with the left button held on gamen, at rest and during a run: the window and the
+    // program agree, the stroke goes on from the same design point with no segment of its own
+    // across either change, it is what the same segments draw without F11, and Ctrl+Z takes it back
+    // whole.
+    void penHeld_data() {
+        QTest::addColumn<bool>("running");
+        QTest::addRow("at rest") << false;
+        QTest::addRow("during a run") << true;
+    }
+    void penHeld() {
+        QFETCH(bool, running);
+        const QList<QPointF> path{{200.5, 300.5}, {250.25, 300.5}, {300.75, 340.5},
+                                  {320, 200},     {150, 250.5},    {180.25, 260}};
+        Harness w;
+        Form1& f = *w.form;
+        (void)QTest::qWaitForWindowActive(&f);
+        const QImage blank = f.gamen.client()->surface();
+        WindowKeys& k = keysOf(f);
+        Pointer p(f);
+        QStringList log;
+        const auto key = [&](const QKeySequence& s) {
+            QTest::keySequence(QApplication::focusWidget(), s);
+            QTRY_COMPARE(f.windowHandle()->windowStates().testFlag(Qt::WindowFullScreen),
+                         k.scale().fullScreen());
+            log << QString("%1: full %2, scale %3")
+                       .arg(s.toString())
+                       .arg(k.scale().fullScreen())
+                       .arg(f.devicePixelRatioF());
+        };
+        const auto stroke = [&] {
+            p.press(path[0]);
+            p.move(path[1]);
+            key(kF11);
+            QCOMPARE(f.penDown, std::int16_t(1));
+            QCOMPARE(QPointF(f.lastX, f.lastY), path[1]);
+            p.move(path[2]);
+            p.move(path[3]);
+            key(kEsc);
+            p.move(path[4]);
+            p.move(path[5]);
+            p.release(path[5]);
+        };
+        if (running) {
+            bool done = false;
+            w.onPump = [&](Form1& form) {
+                if (done || form.Text1.Text() != QLatin1String("0.3"))
+                    return;
+                done = true;
+                stroke();
+            };
+            Harness::click(f.Command2);
+            w.onPump = nullptr;
+            QVERIFY(done);
+            QCOMPARE(f.runY, std::int16_t(66)); // both walkers, to the end
+        } else {
+            stroke();
+        }
+        qInfo() << log;
+        QVERIFY(!k.scale().fullScreen());
+        QTRY_VERIFY(!f.windowHandle()->windowStates().testFlag(Qt::WindowFullScreen));
+        QCOMPARE(f.penDown, std::int16_t(0));
+        const QImage drawn = f.gamen.client()->surface();
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence::Undo);
+        QCOMPARE(f.gamen.client()->surface(), blank);
+        Harness r;
+        for (qsizetype i = 1; i < path.size(); ++i)
+            r.form->gamen.DrawSegment(float(path[i - 1].x()), float(path[i - 1].y()), float(path[i].x()),
+                                      float(path[i].y()), QColor(Qt::red));
+        const QImage expected = r.form->gamen.client()->surface();
+        QCOMPARE(drawn.size(), expected.size());
+        QCOMPARE(drawn, expected);
+    }
 };
 
 QTEST_MAIN(FullScreen)

@@ -4,6 +4,8 @@
 # pixel as R,G,B and `HELPER stroke` draws a stroke on gamen with the real pointer.
 #   run      walks the tree, checks names, roles, relations, the speed box and the graph's words,
 #            plays a manual run by actions alone, toggles switches and the palette at a stop
+#   zoom     the places of every control but the text fields, as drawn on the screen, at zoom 1 and
+#            after Ctrl++; a point on a control finds it
 #   options  the program was started with Qt's options -reverse and -stylesheet: the layout stands
 import subprocess
 import sys
@@ -209,6 +211,72 @@ def run_mode(frame, shot):
     wait(lambda: run.getState().contains(pyatspi.STATE_FOCUSED), 5, "the focus back on the run's button")
 
 
+def extents(acc):
+    e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (e.x, e.y, e.width, e.height)
+
+
+def placed(frame):
+    # Every control with a place of its own, by role and name; the text fields keep Qt's pixels.
+    return {
+        (a.getRoleName(), a.name): a
+        for _, a in walk(frame)
+        if a.getState().contains(pyatspi.STATE_SHOWING) and a.getRole() not in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)
+    }
+
+
+def zoom_mode(frame, shot):
+    def window():
+        x, y, w, h = subprocess.run([shot, "geometry"], check=True, capture_output=True, text=True).stdout.split()
+        return (int(x), int(y), int(w), int(h))
+
+    before = {k: extents(a) for k, a in placed(frame).items()}
+    x0, y0, w0, h0 = window()
+    check(extents(frame) == (x0, y0, w0, h0), "at zoom 1 the window is at %s, reported at %s" % ((x0, y0, w0, h0), extents(frame)))
+    subprocess.run([shot, "key", "ctrl+plus"], check=True)
+    wait(lambda: window()[2] == 1280, 10, "the window zoomed to 1280 wide")
+    time.sleep(0.3)
+    x, y, w, h = window()
+    got = extents(frame)
+    print("window at %d,%d %dx%d, reported at %d,%d %dx%d" % ((x, y, w, h) + got))
+    check(got == (x, y, w, h), "zoomed, the window is at %s, reported at %s" % ((x, y, w, h), got))
+    end = by_name(walk(frame), "終了", "push button")
+    if end is None:
+        check(False, "no 終了")
+        return
+    e = extents(end)
+    print("終了 reported at %d,%d %dx%d in the window" % (e[0] - x, e[1] - y, e[2], e[3]))
+    check((e[0] - x, e[1] - y, e[2], e[3]) == (1160, 10, 101, 41), "終了 at %s in the window, drawn at 1160,10 101x41" % ((e[0] - x, e[1] - y) + e[2:],))
+    px = lambda v: int(v * 1.25 + 0.5)
+    wrong = []
+    for key, a in placed(frame).items():
+        if key not in before:
+            continue
+        bx, by, bw, bh = before[key]
+        bx, by = bx - x0, by - y0
+        want = (px(bx), px(by), px(bx + bw) - px(bx), px(by + bh) - px(by))
+        ex, ey, ew, eh = extents(a)
+        if (ex - x, ey - y, ew, eh) != want:
+            wrong.append("%s %s at %s, drawn at %s" % (key + ((ex - x, ey - y, ew, eh), want)))
+    check(not wrong, "%d places not as drawn: %s" % (len(wrong), "; ".join(wrong)))
+    print("%d places compared" % len(before))
+    desktop = pyatspi.Registry.getDesktop(0)
+    for name in ("終了", "自動 Ｐさん", "太字 青"):
+        a = by_name(walk(frame), name, None)
+        ex, ey, ew, eh = extents(a)
+        hit = frame.queryComponent().getAccessibleAtPoint(ex + ew // 2, ey + eh // 2, pyatspi.DESKTOP_COORDS)
+        while hit is not None:
+            try:
+                deeper = hit.queryComponent().getAccessibleAtPoint(ex + ew // 2, ey + eh // 2, pyatspi.DESKTOP_COORDS)
+            except NotImplementedError:
+                break
+            if deeper is None:
+                break
+            hit = deeper
+        check(hit is not None and hit.name == name, "the point in the middle of %s finds %s" % (name, hit.name if hit else None))
+    del desktop
+
+
 def options_mode(frame, shot):
     tree = walk(frame)
     end = by_name(tree, "終了", "push button")
@@ -232,7 +300,7 @@ def main():
     if frame is None:
         print("FAIL: no accessible window of process %d" % pid, file=sys.stderr)
         return 1
-    (run_mode if mode == "run" else options_mode)(frame, shot)
+    {"run": run_mode, "zoom": zoom_mode}.get(mode, options_mode)(frame, shot)
     return 1 if FAILS else 0
 
 

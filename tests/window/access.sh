@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window through AT-SPI, as a screen reader or a switch device gets it, on a session bus of its
 # own: the tree's names and roles, the speed box's value, the graph's words at a stop, a manual run
-# played by actions alone, switches and the palette toggled by their actions (access.py). Then Qt's
-# own command-line options, which the program must not take.
+# played by actions alone, switches and the palette toggled by their actions, the places of the
+# controls after a zoom step (access.py). Then Qt's own command-line options, which the program must
+# not take.
 set -euo pipefail
 if [ -z "${PW_ACCESS_BUS:-}" ]; then
     command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is missing (scripts/deps.sh installs dbus)" >&2; exit 1; }
@@ -13,7 +14,8 @@ pw_init "$@"
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || pw_fail "python3-pyatspi is missing (scripts/deps.sh installs it)"
 here=$(cd "$(dirname "$0")" && pwd)
 
-# What access.py asks of the screen: a pixel, and a stroke with the real pointer over gamen.
+# What access.py asks of the screen: a pixel, a stroke with the real pointer over gamen, a key, and
+# the window's place and size.
 cat >"$PW_TMP/helper" <<HELPER
 #!/usr/bin/env bash
 set -euo pipefail
@@ -23,6 +25,9 @@ shift
 case "\$1" in
 pixel) pw_pixel "\$2" "\$3" ;;
 stroke) pw_drag \$(pw_gamen 400 250) \$(pw_gamen 500 250) 10 ;;
+key) xdotool windowfocus "\$PW_WID" key "\$2" 2>/dev/null ;;
+geometry) xwininfo -id "\$PW_WID" | awk '/Absolute upper-left X/ {x=\$4} /Absolute upper-left Y/ {y=\$4}
+    /^  Width:/ {w=\$2} /^  Height:/ {h=\$2} END {print x, y, w, h}' ;;
 esac
 HELPER
 chmod +x "$PW_TMP/helper"
@@ -42,6 +47,12 @@ sleep 0.5
 pw_grab
 cp "$PW_TMP/shot.png" "$PW_TMP/plain.png"
 pw_check "AT-SPI checks of a run" atspi run
+pw_close
+pw_expect_exit 0
+
+pw_step "the places under a zoom step"
+pw_start DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+pw_check "AT-SPI places as drawn at zoom 1.25" atspi zoom
 pw_close
 pw_expect_exit 0
 

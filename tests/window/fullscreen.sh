@@ -5,7 +5,9 @@
 # F11 still hard-edged); after a run with every overlay, in full screen and at 1:1, the screen is
 # what a full repaint shows, but for smoothed edges a few shades off; a run paused at
 # 5.0 still waits after F11 twice and "次" takes it to 10.0; Ctrl++ is skipped where the window would
-# not fit, Ctrl+0 gives back 1024 x 687; Ctrl+C in full screen copies the picture alone.
+# not fit, Ctrl+0 gives back 1024 x 687; Ctrl+C in full screen copies the picture alone; the pen held
+# down across F11 and Esc at a stop leaves the window manager and the program agreeing, and Ctrl+Z
+# takes the stroke back whole.
 # shellcheck disable=SC2054,SC2317 # points are "X,Y" words; checks run through pw_check
 set -euo pipefail
 source "$(dirname "$0")/lib.bash"
@@ -149,6 +151,38 @@ sleep 1
 pw_expect_pixels 0 "still at 5.0" "${at_5_0[@]}" || pw_check "the run still waits at 5.0" false
 pw_click 84 524 # "次"
 pw_expect_pixels 30 "stopped at 10.0" "${at_10_0[@]}" || pw_check "\"次\" took the run to 10.0" false
+
+pw_step "the pen held down across F11 and Esc, at the 10.0 stop"
+full_state() { xprop -id "$PW_WID" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
+red_in() { /usr/bin/convert "$1" -crop 725x573+282+98 +repage -fill black +opaque red -fill white -opaque red \
+    -format '%[fx:int(mean*w*h+0.5)]\n' info:; }
+# A click first, which draws nothing: gamen has the focus and the pointer its place, as after.
+xdotool mousemove --window "$PW_WID" 432 548 click 1
+sleep 0.5
+/usr/bin/import -window "$PW_WID" "$PW_TMP/before-pen.png"
+xdotool mousedown 1
+xdotool mousemove --window "$PW_WID" 482 548
+key F11
+pw_wait 10 size_is 1280x1024 || pw_fail "F11 with the pen held did not fill the screen: $(geometry)"
+pw_check "the window manager says full screen" full_state
+xdotool mousemove_relative 10 0
+xdotool mouseup 1
+key Escape
+xdotool mousemove --window "$PW_WID" 432 548
+pw_wait 10 size_is 1024x687 || pw_fail "Esc with the pen held did not give back the window: $(geometry)"
+sleep 0.5
+pw_check "the window manager says normal again" bash -c "! xprop -id $PW_WID _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN"
+pw_check "the program still runs" pw_running
+/usr/bin/import -window "$PW_WID" "$PW_TMP/pen.png"
+before=$(red_in "$PW_TMP/before-pen.png") after=$(red_in "$PW_TMP/pen.png")
+echo "    red pixels in gamen: $before before the stroke, $after after it"
+pw_check "the stroke was drawn ($before red pixels before, $after after)" test "$after" -gt $((before + 100))
+key ctrl+z
+sleep 0.5
+/usr/bin/import -window "$PW_WID" "$PW_TMP/undone.png"
+differ=$(/usr/bin/compare -metric AE "$PW_TMP/before-pen.png" "$PW_TMP/undone.png" null: 2>&1 || true)
+pw_check "Ctrl+Z takes the stroke back whole ($differ pixels differ from before it)" test "$differ" = 0
+pw_expect_pixels 0 "still at 10.0" "${at_10_0[@]}" || pw_check "the run still waits at 10.0" false
 
 pw_close
 pw_expect_exit 0 10

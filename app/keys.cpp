@@ -37,6 +37,7 @@ WindowKeys::WindowKeys(Form1& form) : QObject(&form), m_form(form), m_scale(&for
     m_escape->setEnabled(false);
     // Esc works while full screen, whoever started it: a key, or the window manager.
     m_scale.onFullScreenChanged = [this](bool on) { m_escape->setEnabled(on); };
+    keepPenOverChanges();
     // Ctrl+; is Ctrl++ without the shift on a Japanese keyboard, Ctrl+= on an American one.
     bind(keys(QKeySequence::ZoomIn,
               {QKeySequence(Qt::CTRL | Qt::Key_Semicolon), QKeySequence(Qt::CTRL | Qt::Key_Equal)}),
@@ -58,6 +59,31 @@ QLineEdit* WindowKeys::focusedField() const {
     if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->isEditable())
         edit = combo->lineEdit();
     return edit && edit->window() == &m_form ? edit : nullptr;
+}
+
+// The pointer stays where it is on the screen while the picture changes scale or place under it, so
+// the pen's next point lies elsewhere in gamen: the stroke goes on from there, with no segment drawn
+// across the change. Gamen's own handlers stay as they are.
+void WindowKeys::keepPenOverChanges() {
+    platform::Container* canvas = m_form.gamen.client();
+    const auto placement = [canvas] {
+        return std::pair(platform::screenPixels(canvas).topLeft(), canvas->devicePixelRatioF());
+    };
+    canvas->MouseDown = [this, placement, down = canvas->MouseDown](const platform::MouseArgs& e) {
+        m_penAt = placement();
+        if (down)
+            down(e);
+    };
+    canvas->MouseMove = [this, placement, move = canvas->MouseMove](const platform::MouseArgs& e) {
+        const auto now = placement();
+        if (m_form.penDown == 1 && now != m_penAt) {
+            m_form.lastX = e.x;
+            m_form.lastY = e.y;
+        }
+        m_penAt = now;
+        if (move)
+            move(e);
+    };
 }
 
 void WindowKeys::toggleFullScreen() {

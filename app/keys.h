@@ -3,6 +3,8 @@
 // and taking back pen strokes. They work whichever control has the focus; a text field keeps its
 // own copy, undo and redo.
 #include <QObject>
+#include <QPoint>
+#include <utility>
 
 #include "windowscale.h"
 
@@ -31,8 +33,10 @@ public:
 
 private:
     QLineEdit* focusedField() const;
+    void keepPenOverChanges();
 
     Form1& m_form;
     platform::WindowScale m_scale;
     QShortcut* m_escape = nullptr;
+    std::pair<QPoint, qreal> m_penAt; // where gamen lay on the screen, and its scale, at the pen's last event
 };

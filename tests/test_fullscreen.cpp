@@ -290,9 +290,8 @@ private slots:
     }
 
     // F11 and Esc with the left button held on gamen, at rest and during a run: the window and the
-    // program agree, the stroke goes on from the same design point with no segment of its own
-    // across either change, it is what the same segments draw without F11, and Ctrl+Z takes it back
-    // whole.
+    // program agree, the stroke goes on from where the pointer is after each change with no segment
+    // across it, it is what the same segments draw without F11, and Ctrl+Z takes it back whole.
     void penHeld_data() {
         QTest::addColumn<bool>("running");
         QTest::addRow("at rest") << false;
@@ -313,6 +312,18 @@ private slots:
             QTest::keySequence(QApplication::focusWidget(), s);
             QTRY_COMPARE(f.windowHandle()->windowStates().testFlag(Qt::WindowFullScreen),
                          k.scale().fullScreen());
+            // The hand moves on once the picture has come to rest at its new place and scale.
+            const auto placement = [&] {
+                return std::pair(platform::screenPixels(f.gamen.client()).topLeft(), f.devicePixelRatioF());
+            };
+            auto last = placement();
+            for (int i = 0; i < 50; ++i) {
+                QTest::qWait(20);
+                const auto now = placement();
+                if (now == last)
+                    break;
+                last = now;
+            }
             log << QString("%1: full %2, scale %3")
                        .arg(s.toString())
                        .arg(k.scale().fullScreen())
@@ -355,8 +366,9 @@ private slots:
         QCOMPARE(f.gamen.client()->surface(), blank);
         Harness r;
         for (qsizetype i = 1; i < path.size(); ++i)
-            r.form->gamen.DrawSegment(float(path[i - 1].x()), float(path[i - 1].y()), float(path[i].x()),
-                                      float(path[i].y()), QColor(Qt::red));
+            if (i != 2 && i != 4) // the moves just after F11 and Esc start afresh
+                r.form->gamen.DrawSegment(float(path[i - 1].x()), float(path[i - 1].y()), float(path[i].x()),
+                                          float(path[i].y()), QColor(Qt::red));
         const QImage expected = r.form->gamen.client()->surface();
         QCOMPARE(drawn.size(), expected.size());
         QCOMPARE(drawn, expected);

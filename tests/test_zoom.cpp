@@ -168,14 +168,19 @@ private slots:
         p.move({250.25, 300.5});
         press(kZoomIn);
         press(kZoomIn);
+        // The picture changed scale under the pointer: the stroke goes on from where the pointer now
+        // is, with no segment across the change, which a still hand would not have drawn.
         p.move({300.75, 310.5});
-        QCOMPARE(f.lastX, 300.75f);
+        p.move({340.5, 310.5});
+        QCOMPARE(f.lastX, 340.5f);
         QCOMPARE(f.lastY, 310.5f);
         QCOMPARE(f.penDown, std::int16_t(1));
-        p.release({300.75, 310.5});
+        p.release({340.5, 310.5});
         const QImage s = f.gamen.client()->surface();
         QCOMPARE(s.devicePixelRatio(), 1.5);
-        QCOMPARE(QColor(s.pixel(int(275 * 1.5), int(305.5 * 1.5))), QColor(Qt::red));
+        QCOMPARE(QColor(s.pixel(int(225 * 1.5), int(300.5 * 1.5))), QColor(Qt::red));
+        QCOMPARE(QColor(s.pixel(int(320 * 1.5), int(310.5 * 1.5))), QColor(Qt::red));
+        QCOMPARE(QColor(s.pixel(int(275 * 1.5), int(305.5 * 1.5))), QColor(Qt::white));
         {
             const Difference d = screenAgainstFullRepaint(f);
             QVERIFY2(d.pixels == 0, qPrintable(describe(d)));

@@ -31,20 +31,11 @@ if [ -z "${DISPLAY:-}" ] || [ "${CI:-}" = "true" ]; then
 fi
 
 status=0
-# clazy only parses, at the lowest priority beside the tests: it takes the processors they leave
-# idle while a window test waits for the window.
-clazy_log=$(mktemp)
-nice -n 19 scripts/clazy.sh build >"$clazy_log" 2>&1 &
-clazy_pid=$!
 (cd build && ctest --output-on-failure -j"$jobs") || status=1
 stage tests
 
 scripts/check-format.sh || status=1
-clazy_status=0
-wait $clazy_pid || clazy_status=$?
-cat "$clazy_log"
-rm -f "$clazy_log"
-[ $clazy_status -eq 0 ] || status=1
+scripts/clazy.sh build || status=1
 stage "format and clazy"
 
 if [ -x scripts/sanitize-tests.sh ]; then scripts/sanitize-tests.sh || status=1; fi

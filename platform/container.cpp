@@ -41,6 +41,20 @@ void paintSegments(QPainter& p, const Segment* s, std::size_t n) {
     }
 }
 
+// Copies `source`, device pixels of an image whose corner lies at `corner` on the painter, each
+// onto the device pixel its centre falls in, with no sampling at all. Qt's own copy of a source and
+// target that start between device pixels samples them, and 6.8 does so under a clip from other
+// rows and columns than 6.4 did. This copy is the one 6.4 made.
+void copyToNearestPixels(QPainter& p, QPointF corner, const QImage& image, const QRect& source) {
+    const QTransform t = p.deviceTransform();
+    const QPointF at = t.map(corner);
+    const QPointF shift(std::floor(at.x() + 0.5), std::floor(at.y() + 0.5));
+    p.save();
+    p.setWorldTransform(t.inverted(), true); // the painter's own device pixels
+    p.drawImage(QRectF(source).translated(shift), image, QRectF(source));
+    p.restore();
+}
+
 } // namespace
 
 Container::Container(QWidget* parent, std::uint32_t backColor)
@@ -297,8 +311,7 @@ void Container::paintEvent(QPaintEvent* event) {
                 const QRect d = pixels(r);
                 p.drawImage(logical(d).translated(m_origin), m_composite, QRectF(d));
             } else {
-                const QRect from = reach(r);
-                p.drawImage(QRectF(from.translated(m_origin)), m_composite, device(from));
+                copyToNearestPixels(p, QPointF(m_origin), m_composite, pixels(reach(r)));
             }
         }
     }

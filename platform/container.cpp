@@ -43,8 +43,8 @@ void paintSegments(QPainter& p, const Segment* s, std::size_t n) {
 
 // Copies `source`, device pixels of an image whose corner lies at `corner` on the painter, each
 // onto the device pixel its centre falls in, with no sampling at all. Qt's own copy of a source and
-// target that start between device pixels samples them, and 6.8 does so under a clip from other
-// rows and columns than 6.4 did. This copy is the one 6.4 made.
+// target that start between device pixels samples them: under a clip Qt 6.8 takes other rows and
+// columns than 6.4, and 6.4 leaves out the last column at some scales.
 void copyToNearestPixels(QPainter& p, QPointF corner, const QImage& image, const QRect& source) {
     const QTransform t = p.deviceTransform();
     const QPointF at = t.map(corner);

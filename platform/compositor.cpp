@@ -2,12 +2,31 @@
 
 #include <QPainter>
 #include <QWidget>
+#include <cmath>
 
 #include "container.h"
 #include "devicepixels.h"
 #include "elements.h"
 
 namespace platform {
+
+namespace {
+
+// Copies `source`, device pixels of an image whose corner lies at `corner` on the painter, each
+// onto the device pixel its centre falls in, with no sampling at all. Qt's own copy of a source and
+// target that start between device pixels samples them: under a clip Qt 6.8 takes other rows and
+// columns than 6.4, and 6.4 leaves out the last column at some scales.
+void copyToNearestPixels(QPainter& p, QPointF corner, const QImage& image, const QRect& source) {
+    const QTransform t = p.deviceTransform();
+    const QPointF at = t.map(corner);
+    const QPointF shift(std::floor(at.x() + 0.5), std::floor(at.y() + 0.5));
+    p.save();
+    p.setWorldTransform(t.inverted(), true); // the painter's own device pixels
+    p.drawImage(QRectF(source).translated(shift), image, QRectF(source));
+    p.restore();
+}
+
+} // namespace
 
 ChangeBatch& ChangeBatch::instance() {
     static ChangeBatch batch;
@@ -187,8 +206,7 @@ void Compositor::paintComposed(const Pass& pass, const QRegion& region) {
                 const QRect d = pass.pixels(r);
                 p.drawImage(pass.logical(d).translated(origin), m_composite, QRectF(d));
             } else {
-                const QRect from = pass.reach(r);
-                p.drawImage(QRectF(from.translated(origin)), m_composite, pass.device(from));
+                copyToNearestPixels(p, QPointF(origin), m_composite, pass.pixels(pass.reach(r)));
             }
         }
     }

@@ -114,12 +114,9 @@ private slots:
         const qreal fit = std::min(screen.width() / 1024.0, screen.height() / 687.0);
         QVERIFY(f.devicePixelRatioF() <= fit + 1e-9 && f.devicePixelRatioF() > 0.995 * fit);
         {
-            // At this screen's fit, 3.14, Qt 6.4 leaves one device column through the picture at
-            // an old shade after the partial repaints of full screen; Qt 6.8 paints it.
+            // At this screen's fit, 3.14, gamen lies between device pixels: the partial repaints
+            // copied by Qt's sampling left one device column through the picture at an old shade.
             const Difference d = screenAgainstFullRepaint(f);
-#if QT_VERSION < QT_VERSION_CHECK(6, 6, 0)
-            QEXPECT_FAIL("", "one device column in full screen at a scale of 3.14", Continue);
-#endif
             QVERIFY2(d.pixels == 0, qPrintable(describe(d)));
         }
         press(QKeySequence(Qt::Key_Escape));

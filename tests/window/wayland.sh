@@ -39,8 +39,7 @@ on_weston() {
     local scale=$1
     pw_step "weston on the X display, output scale $scale"
     export XDG_RUNTIME_DIR="$PW_TMP/runtime"
-    # The pointer in the screen's corner, on weston's panel: weston draws its own pointer, which must
-    # not land on the picture compared below.
+    # X's pointer in the corner before weston starts: weston follows it by relative moves.
     xdotool mousemove 0 0
     socket=pw-wayland-$$-$scale
     (cd "$PW_TMP" && exec weston --backend=x11-backend.so --use-pixman --width=$((screen_w / scale)) \
@@ -53,6 +52,12 @@ on_weston() {
         WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland "$PW_PROGRAM" >"$PW_TMP/program.log" 2>&1 &
     PW_PID=$!
     pw_wait 20 drawn || pw_fail "the window never showed under weston"
+    # Weston draws its own pointer, which must not land on the picture compared below; weston 14
+    # shows it from the start, in the middle of its output. Moved as far as the far corner and
+    # back, it stops in the top-left corner, on weston's panel, and passes over no control.
+    xdotool mousemove $((screen_w - 1)) $((screen_h - 1))
+    sleep 0.2
+    xdotool mousemove 0 0
     sleep 1
     shot "$PW_TMP/w.png"
     read -r wx wy < <(title_corner "$PW_TMP/w.png")

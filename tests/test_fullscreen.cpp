@@ -163,9 +163,9 @@ private slots:
         {
             // Qt 6.8's style draws the speed box from pictures made at the screen's ratio, below 1,
             // and enlarges them onto the picture at 1: blurred inside the box, and only there.
+            const QWidget* speed = f.Combo1.combo();
             const QRect box =
-                QRectF(QPointF(keysOf(f).scale().pictureOrigin() + f.Combo1.combo()->pos()) * dpr,
-                       QSizeF(f.Combo1.combo()->size()) * dpr)
+                QRectF(QPointF(speed->mapTo(&f, QPoint(0, 0))) * dpr, QSizeF(speed->size()) * dpr)
                     .toAlignedRect()
                     .adjusted(-2, -2, 2, 2);
             qInfo() << "in the speed box" << compare(full.copy(box), expected.copy(box), 8).pixels

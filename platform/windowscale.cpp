@@ -22,6 +22,8 @@
 #include <qpa/qwindowsysteminterface.h>
 #endif
 
+#include <QPixmapCache>
+
 #include "container.h"
 #include "devicepixels.h"
 #include "shrunkview.h"
@@ -115,6 +117,9 @@ void WindowScale::applyFactor(qreal factor) {
         m_window->setBaseSize(QSize());
         m_window->setBaseSize(m_design);
     }
+    // The style keeps pictures of its controls (the speed box's frame and arrow) keyed without the
+    // ratio: drawn again at the new one.
+    QPixmapCache::clear();
     followShrink();
 #endif
 }

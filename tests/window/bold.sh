@@ -75,13 +75,9 @@ for s in 2 3; do
         echo "    $name at $s: $a dark pixels from start-up, $b from the zoom"
         pw_check "$name as bold at zoom $s as at start-up ($b dark pixels, not $a)" test "$a" = "$b"
     done
-    # Less the speed box, which Qt's style draws from pictures it keeps from the scale before.
-    box="$((828 * s)),$((60 * s)) $((877 * s)),$((89 * s))"
-    for p in start zoom; do /usr/bin/convert "$PW_TMP/$p$s.png" -fill black -draw "rectangle $box" "$PW_TMP/$p$s-cut.png"; done
-    differ=$(/usr/bin/compare -metric AE "$PW_TMP/start$s-cut.png" "$PW_TMP/zoom$s-cut.png" null: 2>&1 || true)
-    pw_check "the picture at zoom $s as at start-up, the speed box left out ($differ pixels differ)" test "$differ" = 0
+    # The speed box too: Qt's style keeps pictures of it, which must be drawn again at the new scale.
     differ=$(/usr/bin/compare -metric AE "$PW_TMP/start$s.png" "$PW_TMP/zoom$s.png" null: 2>&1 || true)
-    echo "    the speed box included, $differ pixels differ"
+    pw_check "the picture at zoom $s as at start-up ($differ pixels differ)" test "$differ" = 0
 done
 
 # Keys faster than the scale changes: Qt hands a key in while the last step is being taken.

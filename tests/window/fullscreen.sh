@@ -59,6 +59,19 @@ grab_root
 # The picture's top edge: the title's green, 8 program pixels down, is 10 device pixels down.
 top=$(pixels_txt "$PW_TMP/root.png" 1x300+30+0 | awk '!found && $3 < 12 && $4 > 116 && $4 < 140 && $5 < 12 {print $2 - 10; found = 1}')
 pw_check "the picture is centred: top margin $top, 80 to 86 device pixels" test "${top:-0}" -ge 80 -a "${top:-0}" -le 86
+# Once the run started last has ended, F11 twice (the sizes it gives, in turn) repaints the whole
+# picture: the screen the run left must be what that repaint shows. NAME FIRST-SIZE SECOND-SIZE
+repaint_after_run() {
+    sleep 2
+    pw_wait 40 pw_screen_still || pw_fail "$1: the run did not end"
+    key F11
+    pw_wait 10 size_is "$2" || pw_fail "$1: F11 did not give $2: $(geometry)"
+    key F11
+    pw_wait 10 size_is "$3" || pw_fail "$1: F11 again did not give $3: $(geometry)"
+    sleep 1
+    /usr/bin/import -window root "$PW_TMP/full.png"
+    pw_same_as_full_repaint "$1" "$PW_TMP/a.png" "$PW_TMP/full.png"
+}
 at() { echo "$(awk -v v="$1" 'BEGIN {printf "%d", v * 1.25}'),$(awk -v v="$2" -v t="$top" 'BEGIN {printf "%d", t + v * 1.25}')"; }
 mapfile -t got < <(pw_pixels_in "$PW_TMP/root.png" 640,$((top / 2)) 640,1020 "$(at 20 20)" "$(at 190 600)" "$(at 268 400)")
 pw_check "margins above and below in the window's green (${got[0]}, ${got[1]})" test "${got[0]} ${got[1]}" = "$back $back"
@@ -88,15 +101,7 @@ for ((i = 0; i < ${#PW_CHECKS[@]}; i += 2)); do
 done
 IFS=, read -r x y <<<"$(at "${PW_PQ_AUTO[@]}")"
 pw_click "$x" "$y" # "自動" "Ｐさん・Ｑさん"
-sleep 2
-pw_wait 40 pw_screen_still || pw_fail "the run did not end"
-key F11 # out and in again: a repaint of the whole picture
-pw_wait 10 size_is 1024x687 || pw_fail "F11 did not leave full screen: $(geometry)"
-key F11
-pw_wait 10 size_is 1280x1024 || pw_fail "F11 again did not fill the screen: $(geometry)"
-sleep 1
-/usr/bin/import -window root "$PW_TMP/full.png"
-pw_same_as_full_repaint "full screen" "$PW_TMP/a.png" "$PW_TMP/full.png"
+repaint_after_run "full screen" 1024x687 1280x1024 # out and in again
 
 pw_step "Ctrl+C in full screen copies the picture alone"
 key ctrl+c
@@ -127,15 +132,7 @@ pw_expect_pixels 5 "at 1:1 again" 268,400="$back" 20,20="$green" 190,600=255,0,0
 pw_step "a run at 1:1: the screen it leaves is what a full repaint shows"
 # 1.5 times does not fit this screen; screens.sh checks it on 1920 x 1080.
 pw_click "${PW_PQ_AUTO[@]}"
-sleep 2
-pw_wait 40 pw_screen_still || pw_fail "the run at 1:1 did not end"
-key F11 # in and out again: a repaint of the whole window
-pw_wait 10 size_is 1280x1024 || pw_fail "F11 did not fill the screen: $(geometry)"
-key F11
-pw_wait 10 size_is 1024x687 || pw_fail "F11 again did not give back 1024x687: $(geometry)"
-sleep 1
-/usr/bin/import -window root "$PW_TMP/full.png"
-pw_same_as_full_repaint "1:1" "$PW_TMP/a.png" "$PW_TMP/full.png"
+repaint_after_run "1:1" 1280x1024 1024x687 # in and out again
 
 pw_step "a run paused at 5.0 still waits after F11 twice; \"次\" takes it to 10.0"
 at_5_0=(169,548="$strip" 169,556="$yellow" 225,560="$strip" 225,570="$cyan")

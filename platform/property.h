@@ -1,6 +1,7 @@
 #pragma once
 // A control property that reads and writes through its owner's getter and setter, so that
 // handlers can say `Line5.X1 = 470;` and the owner still repaints what the write changed.
+#include "writetrace.h"
 
 namespace platform {
 
@@ -27,6 +28,8 @@ public:
     using ReadOnlyProperty<Owner, T, Get>::ReadOnlyProperty;
 
     Property& operator=(T value) {
+        if (writeRecorder)
+            recordWrite(this->owner(), static_cast<const char*>(__PRETTY_FUNCTION__), value);
         (this->owner()->*Set)(value);
         return *this;
     }

@@ -2,8 +2,15 @@
 
 #include "container.h"
 #include "drawing.h"
+#include "writetrace.h"
 
 namespace platform {
+
+WriteRecorder writeRecorder = nullptr;
+
+void setWriteRecorder(WriteRecorder recorder) {
+    writeRecorder = recorder;
+}
 
 qint64 Probe::paintedArea(const Container& c) {
     return c.m_compositor.paintedArea();

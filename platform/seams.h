@@ -1,6 +1,7 @@
 #pragma once
 // The one seam for tests and benchmarks: the runtime hooks they drive the program through, and what
 // they measure inside the platform. The program itself never includes this header.
+#include <QString>
 #include <QtGlobal>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,10 @@ void setRuntimeHooks(RuntimeHooks hooks);
 const RuntimeHooks& runtimeHooks();
 // The wait itself, without the fake one: for a hook that watches the real wait.
 void sleepForEvents(std::int64_t timeoutMs);
+
+// Every property write from now on, in order, to the recorder; nullptr stops. The signature names the
+// property's owner class and setter, as in "Set = &platform::Shape::setTop".
+void setWriteRecorder(void (*recorder)(const void* owner, const char* signature, const QString& value));
 
 struct Probe {
     // What the container's repaints were asked to cover, in its pixels, summed since the last reset.

@@ -1,0 +1,26 @@
+#pragma once
+// Where every property write is reported, in order, when a test asks for it (seams.h sets the
+// recorder). Unset in the program: a write costs one test of a pointer.
+#include <QString>
+#include <type_traits>
+
+namespace platform {
+
+// The object written (its most derived address), the property's setter as the compiler names it in
+// the write's signature, and the value written.
+using WriteRecorder = void (*)(const void* owner, const char* signature, const QString& value);
+extern WriteRecorder writeRecorder;
+
+template <class Owner, class T> void recordWrite(const Owner* owner, const char* signature, const T& value) {
+    const void* object = owner;
+    if constexpr (std::is_polymorphic_v<Owner>)
+        object = dynamic_cast<const void*>(owner);
+    if constexpr (std::is_same_v<T, QString>)
+        writeRecorder(object, signature, value);
+    else if constexpr (std::is_floating_point_v<T>)
+        writeRecorder(object, signature, QString::number(double(value), 'g', 9));
+    else
+        writeRecorder(object, signature, QString::number(int(value)));
+}
+
+} // namespace platform

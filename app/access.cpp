@@ -1,5 +1,5 @@
-// What a screen reader gets: the controls' names, the window as a frame with the graph and the course
-// in it, the speed box as one control, and the scene in words at each stop.
+#include "access.h"
+
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
@@ -7,7 +7,6 @@
 #include <cmath>
 #include <limits>
 
-#include "form1.h"
 #include "windowscale.h"
 
 namespace {
@@ -140,7 +139,7 @@ public:
     QAccessibleInterface* child(int index) const override {
         const int widgets = QAccessibleWidget::childCount();
         if (index == widgets)
-            return form()->courseAccess();
+            return course();
         QAccessibleInterface* c = QAccessibleWidget::child(index);
         if (c && c->object() == &form()->gamen)
             return QAccessible::queryAccessibleInterface(form()->gamen.client());
@@ -149,7 +148,7 @@ public:
     int indexOfChild(const QAccessibleInterface* child) const override {
         if (!child)
             return -1;
-        if (child == form()->courseAccess())
+        if (child == course())
             return QAccessibleWidget::childCount();
         if (child->object() == form()->gamen.client())
             return QAccessibleWidget::indexOfChild(QAccessible::queryAccessibleInterface(&form()->gamen));
@@ -158,6 +157,10 @@ public:
 
 private:
     Form1* form() const { return static_cast<Form1*>(widget()); }
+    QAccessibleInterface* course() const {
+        const auto* reader = form()->findChild<ScreenReader*>(QString(), Qt::FindDirectChildrenOnly);
+        return reader ? reader->courseAccess() : nullptr;
+    }
 };
 
 class GraphAccess : public QAccessibleWidget {
@@ -243,74 +246,88 @@ void dropInterface(QObject* object) {
 
 } // namespace
 
-void Form1::setUpAccessibility() {
+ScreenReader::ScreenReader(Form1& form) : QObject(&form), m_form(form) {
+    Form1& f = form;
     // A screen reader names each control by the caption that names it on screen; the check boxes'
     // own captions ("Check1"...) lie outside their boxes and are never seen.
     const auto name = [](QWidget* w, const char* text) { w->setAccessibleName(QString::fromUtf8(text)); };
-    name(Check5.box(), "グラフ");
-    name(Check1.box(), "位置");
-    name(Check2.box(), "２人の差");
-    name(Check6.box(), "２人の差の値");
-    name(Check3.box(), "時間");
-    name(Check4.box(), "時間の値");
-    name(Text1.edit(), "時間（分）");
-    name(Text2.edit(), "時間の値（分）");
-    name(Text3.edit(), "２人の差の値（ｍ）");
+    name(f.Check5.box(), "グラフ");
+    name(f.Check1.box(), "位置");
+    name(f.Check2.box(), "２人の差");
+    name(f.Check6.box(), "２人の差の値");
+    name(f.Check3.box(), "時間");
+    name(f.Check4.box(), "時間の値");
+    name(f.Text1.edit(), "時間（分）");
+    name(f.Text2.edit(), "時間の値（分）");
+    name(f.Text3.edit(), "２人の差の値（ｍ）");
     QAccessible::installFactory(classroomFactory); // once: a factory installed twice is kept once
-    name(Combo1.combo(), "表示速度");
-    name(Combo1.combo()->lineEdit(), "表示速度");
+    name(f.Combo1.combo(), "表示速度");
+    name(f.Combo1.combo()->lineEdit(), "表示速度");
     // The list and the frame it opens in.
-    name(Combo1.combo()->view(), "表示速度の一覧");
-    name(Combo1.combo()->view()->window(), "表示速度の一覧");
-    name(gamen.client(), "グラフ画面");
+    name(f.Combo1.combo()->view(), "表示速度の一覧");
+    name(f.Combo1.combo()->view()->window(), "表示速度の一覧");
+    name(f.gamen.client(), "グラフ画面");
     // Qt may have made and cached its own interfaces while the controls were built; drop them, so that
     // the next query goes to the factory.
-    setProperty(kAccessKind, QByteArrayLiteral("window"));
-    gamen.client()->setProperty(kAccessKind, QByteArrayLiteral("graph"));
-    Combo1.combo()->setProperty(kAccessKind, QByteArrayLiteral("speed"));
-    for (QObject* o : std::initializer_list<QObject*>{this, gamen.client(), Combo1.combo()})
+    f.setProperty(kAccessKind, QByteArrayLiteral("window"));
+    f.gamen.client()->setProperty(kAccessKind, QByteArrayLiteral("graph"));
+    f.Combo1.combo()->setProperty(kAccessKind, QByteArrayLiteral("speed"));
+    for (QObject* o : std::initializer_list<QObject*>{&f, f.gamen.client(), f.Combo1.combo()})
         dropInterface(o);
-    m_course = new CourseAccess(this);
+    m_course = new CourseAccess(&f);
     QAccessible::registerAccessibleInterface(m_course);
     // The frame's caption tells the automatic "Ｐさん" from the manual one.
-    name(Command1.button(), "自動 Ｐさん");
-    name(Command2.button(), "自動 Ｐさん・Ｑさん");
-    name(Command4.button(), "手動 Ｐさん");
-    name(Command5.button(), "手動 Ｐさん・Ｑさん");
-    name(Command6.button(), "次");
-    name(Command3.button(), "初期画面");
-    name(end.button(), "終了");
+    name(f.Command1.button(), "自動 Ｐさん");
+    name(f.Command2.button(), "自動 Ｐさん・Ｑさん");
+    name(f.Command4.button(), "手動 Ｐさん");
+    name(f.Command5.button(), "手動 Ｐさん・Ｑさん");
+    name(f.Command6.button(), "次");
+    name(f.Command3.button(), "初期画面");
+    name(f.end.button(), "終了");
 
     // Each palette entry is its row and its colour, "太字 赤".
-    for (const auto& [index, option] : Option1) {
+    for (const auto& [index, option] : f.Option1) {
         const bool thick = option->Top < 16;
-        const QString row = thick ? Label4(2).Caption() : Label4(1).Caption();
+        const QString row = thick ? f.Label4(2).Caption() : f.Label4(1).Caption();
         option->radio()->setAccessibleName(row + QLatin1Char(' ') + option->radio()->text());
     }
+
+    connect(&form, &Form1::sceneReset, this, &ScreenReader::describeScene);
+    connect(&form, &Form1::runEnded, this, &ScreenReader::describeScene);
+    connect(&form, &Form1::waitBegan, this, [this](Form1::WaitKind kind) {
+        if (kind == Form1::WaitKind::Stop)
+            describeScene();
+    });
+    connect(&form, &Form1::closing, this, &ScreenReader::leave);
+    describeScene(); // the start picture
 }
 
-Form1::~Form1() {
-    // Back to Qt's own interfaces before the members go, which the window's and the graph's look at.
-    for (QObject* o : std::initializer_list<QObject*>{this, gamen.client(), Combo1.combo()}) {
+ScreenReader::~ScreenReader() {
+    leave();
+}
+
+void ScreenReader::leave() {
+    if (!m_course)
+        return;
+    // Back to Qt's own interfaces before the window's members go, which the window's and the graph's
+    // look at.
+    for (QObject* o :
+         std::initializer_list<QObject*>{&m_form, m_form.gamen.client(), m_form.Combo1.combo()}) {
         o->setProperty(kAccessKind, QVariant());
         dropInterface(o);
     }
-    if (m_course)
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(m_course));
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(m_course));
     m_course = nullptr;
-}
-
-QAccessibleInterface* Form1::courseAccess() const {
-    return m_course;
 }
 
 // The scene in words on the graph and the course, for a screen reader to read on request; written at
 // the start picture, at each stop and at the end of a run, never frame by frame.
-void Form1::describeScene() {
+void ScreenReader::describeScene() {
     if (!m_course)
         return;
+    const Form1& f = m_form;
     const QString text = QString::fromStdString(
-        sim::SceneText(Text1.Text().toStdString(), double(Shape1(0).Top), double(Shape1(1).Top)));
-    gamen.client()->setAccessibleDescription(text);
+        sim::SceneText(f.Text1.Text().toStdString(), double(f.Shape1(0).Top), double(f.Shape1(1).Top)));
+    f.gamen.client()->setAccessibleDescription(text);
     static_cast<CourseAccess*>(m_course)->setDescription(text);
 }

@@ -1,13 +1,23 @@
-// Classroom additions that change no behaviour of the window, each in a file of its own: the icon
-// (windowicon.cpp), what a screen reader gets (access.cpp), the palette's tab stop and the focus
-// after a run (focus.cpp), the presenter remote (presenter.cpp) and the window's keys (keys.cpp).
-#include "form1.h"
-#include "keys.h"
+#include "classroom.h"
 
-void Form1::setUpClassroom() {
-    setUpWindowIcon();
-    setUpAccessibility();
-    setUpPaletteTabStop();
-    setUpPresenterKey();
-    new WindowKeys(*this);
+#include "access.h"
+#include "focus.h"
+#include "form1.h"
+#include "hold.h"
+#include "keys.h"
+#include "presenter.h"
+#include "valuestable.h"
+#include "windowicon.h"
+
+// The order is the order of their event filters on the window (the last installed sees first).
+void addClassroom(Form1& form) {
+    setUpWindowIcon(form);
+    new ScreenReader(form);
+    new KeyboardFocus(form);
+    auto* presenter = new PresenterRemote(&form, form.Command6.button());
+    new WindowKeys(form);
+    auto* table = new ValuesTable(form);
+    auto* hold = new RunHold(form);
+    QObject::connect(table, &ValuesTable::windowMade, hold, &RunHold::bindKeys);
+    QObject::connect(table, &ValuesTable::windowMade, presenter, &PresenterRemote::addWindow);
 }

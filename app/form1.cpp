@@ -10,23 +10,17 @@
 #include "fonts.h"
 #include "graphframe.h"
 #include "parking.h"
+#include "qttext.h"
 #include "runtime.h"
-#include "valuestable.h"
 
 using platform::EndProgram;
 using platform::GetTickCount;
 using platform::PaletteColor;
 using platform::PumpEvents;
 using platform::WaitForEvents;
+using platform::WaitUntil;
 
 namespace {
-
-QString toQt(const std::string& s) {
-    return QString::fromStdString(s);
-}
-std::string toStd(const QString& s) {
-    return s.toStdString();
-}
 
 // Writes a geometry row in its own order; each value becomes a 32-bit float as it is stored.
 void place(platform::Line& line, const sim::LineRow& row) {
@@ -69,9 +63,21 @@ void park(platform::TextBox& tag, const parking::Spot& at) {
     tag.Left = at.left;
 }
 
-// runY of the 40-minute frame, where P arrives, and that time in minutes.
-constexpr std::int16_t kArrivalY = 200;
+// The time P arrives, in minutes: the frame of sim::kArrivalY.
+using sim::kArrivalY;
 constexpr double kArrivalMinutes = 40;
+
+// A wait of a run, from its start to its end, told to the listeners (the hold).
+class WaitScope {
+public:
+    WaitScope(Form1& form, Form1::WaitKind kind) : m_form(form) { emit m_form.waitBegan(kind); }
+    ~WaitScope() { emit m_form.waitEnded(); }
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+
+private:
+    Form1& m_form;
+};
 
 } // namespace
 
@@ -93,9 +99,11 @@ Form1::Form1() : Container(nullptr, kHeader) {
                       &Line4_1, &Line3_1});
     wireHandlers();
     setFocusOrder();
-    setUpClassroom();
-    setUpTableAndHold();
     Form_Load();
+}
+
+Form1::~Form1() {
+    emit closing();
 }
 
 void Form1::wireHandlers() {
@@ -160,8 +168,7 @@ void Form1::ResetScene() {
     park(Line6, parking::timeLine);
     park(Line9, parking::traceP);
     park(Line10, parking::traceQ);
-    describeScene();
-    m_table->clear(); // beyond the steps: the table of values starts again too
+    emit sceneReset();
 }
 
 void Form1::ParkGuides() {
@@ -207,11 +214,10 @@ void Form1::Run(RunKind kind) {
     if (kind.withQ)
         for (runY = 200; runY >= 67; --runY)
             playFrame(kind, Phase::Two);
-    if (kind.manual) {
-        focusOffNext(kind);
+    emit runEnding(kind.withQ, kind.manual);
+    if (kind.manual)
         Command6.Enabled = false;
-    }
-    describeScene();
+    emit runEnded();
 }
 
 // One frame of any run. P walks in phase one, Q in both phases of the runs with Q; the gap overlays
@@ -252,7 +258,7 @@ void Form1::playFrame(RunKind kind, Phase phase) {
         Text3.Text = toQt(sim::GapText(toStd(t)));
         place(Text3, sim::gapTag(runY));
     }
-    m_table->frameShown(runY, phase == Phase::Two, kind.withQ); // beyond the steps: the table of values
+    emit frameShown(runY, phase == Phase::Two, kind.withQ);
     FrameDelay(ReadDelay());
     if (kind.manual)
         PauseTest(t, phase == Phase::One);
@@ -269,26 +275,16 @@ void Form1::PauseTest(const QString& t, bool phaseOne) {
 }
 
 void Form1::Pause() {
-    describeScene();
-    const Wait stop(*this, Wait::Stop); // the hold key does nothing at a stop
+    const WaitScope stop(*this, WaitKind::Stop);
     Command6.Enabled = true;
-    for (;;) {
-        PumpEvents();
-        if (nextPressed != 0)
-            break;
-        // Sleep until the next event instead of spinning. The sleep handles that event, so it is a
-        // pass as well: after "次", a reset or a run nested in it, the pause ends without another.
-        WaitForEvents(-1);
-        if (nextPressed != 0)
-            break;
-    }
+    WaitUntil([this] { return nextPressed != 0; }); // DoEvents until "次", sleeping between events
     nextPressed = 0;
 }
 
 void Form1::FrameDelay(std::int32_t delay) {
     const std::uint32_t start = GetTickCount();
     std::uint32_t now = start;
-    Wait wait(*this, Wait::Frame); // the hold key stops the run here (hold.cpp)
+    const WaitScope wait(*this, WaitKind::Frame);
     // The difference modulo 2^32 stays right when the counter wraps during the wait.
     const auto since = [start](std::uint32_t t) { return std::int64_t(std::uint32_t(t - start)); };
     while (since(now) < delay) {
@@ -301,7 +297,7 @@ void Form1::FrameDelay(std::int32_t delay) {
             if (left > 0)
                 WaitForEvents(left);
         }
-        wait.holdIfAsked();
+        emit waitPassed();
     }
 }
 

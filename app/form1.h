@@ -2,9 +2,6 @@
 // The one window. Its members are the layout: each control with its container and design values,
 // in the order the containers need. The handlers in form1.cpp follow the steps of the behaviour.
 #include <cstdint>
-#include <vector>
-
-class QAccessibleInterface;
 
 #include "artwork.h"
 #include "container.h"
@@ -13,13 +10,11 @@ class QAccessibleInterface;
 #include "walk.h"
 #include "widgets.h"
 
-class ValuesTable;
-
 class Form1 : public platform::Container {
     Q_OBJECT
 public:
     Form1();
-    ~Form1() override; // access.cpp
+    ~Form1() override;
     // The application-wide look the layout is made for: the font substitution, the style and the
     // window font. Call once after the QApplication exists, before the window is made.
     static void SetUpApplication();
@@ -191,12 +186,17 @@ public:
     void gamen_MouseMove(const platform::MouseArgs& e);
     void gamen_MouseUp(const platform::MouseArgs& e);
 
-    // ---- Beyond the layout: the table of values (valuestable.cpp) and the hold of a run (hold.cpp)
-    ValuesTable& table() { return *m_table; }
-    // Pause, "." or "B": holds the run at the frame on screen, or lets a held run go on.
-    void holdKey();
-    bool held() const;
-    void bindHoldKeys(QWidget* window);
+    // ---- What the additions beyond the layout hear (classroom.h builds the window with them)
+    enum class WaitKind { Frame, Stop };
+signals:
+    void sceneReset();                                             // the reset's last step done
+    void frameShown(std::int16_t runY, bool phaseTwo, bool withQ); // a frame's writes, before its wait
+    void runEnding(bool withQ, bool manual);                       // before a run's last steps
+    void runEnded();                                               // after them
+    void waitBegan(Form1::WaitKind kind);                          // a frame's wait, or a stop
+    void waitPassed();                                             // each pass of a frame's wait
+    void waitEnded();
+    void closing(); // the window goes: its controls are still there
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -221,36 +221,4 @@ private:
     std::int16_t frozenAtArrival(double shown) const;
     void wireHandlers();
     void setFocusOrder();
-    void setUpClassroom();      // classroom.cpp, which calls the four below
-    void setUpWindowIcon();     // windowicon.cpp
-    void setUpAccessibility();  // access.cpp
-    void setUpPaletteTabStop(); // focus.cpp
-    void setUpPresenterKey();   // presenter.cpp
-
-    // ---- For screen readers (access.cpp) and the keyboard (focus.cpp)
-public:
-    QAccessibleInterface* courseAccess() const;
-
-private:
-    void describeScene();
-    // A manual run's end disables "次": a focus on it goes to the run's own button, not to the next
-    // control in the order.
-    void focusOffNext(RunKind kind);
-    QAccessibleInterface* m_course = nullptr;
-    // The waits of the runs, innermost last: a frame's wait takes the hold key, a hold lets go on it.
-    struct Wait {
-        Form1& form;
-        enum Kind { Frame, Stop, Hold } kind;
-        bool holdAsked = false;
-        bool released = false;
-        Wait(Form1& f, Kind k);
-        ~Wait();
-        Wait(const Wait&) = delete;
-        Wait& operator=(const Wait&) = delete;
-        void holdIfAsked();
-    };
-    std::vector<Wait*> m_waits;
-    ValuesTable* m_table = nullptr;
-    void Hold();
-    void setUpTableAndHold(); // hold.cpp
 };

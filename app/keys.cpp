@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QShortcut>
 #include <algorithm>
 #include <iterator>
@@ -37,7 +38,7 @@ WindowKeys::WindowKeys(Form1& form) : QObject(&form), m_form(form), m_scale(&for
     m_escape->setEnabled(false);
     // Esc works while full screen, whoever started it: a key, or the window manager.
     m_scale.onFullScreenChanged = [this](bool on) { m_escape->setEnabled(on); };
-    keepPenOverChanges();
+    m_form.gamen.client()->installEventFilter(this);
     // Ctrl+; is Ctrl++ without the shift on a Japanese keyboard, Ctrl+= on an American one.
     bind(keys(QKeySequence::ZoomIn,
               {QKeySequence(Qt::CTRL | Qt::Key_Semicolon), QKeySequence(Qt::CTRL | Qt::Key_Equal)}),
@@ -63,27 +64,33 @@ QLineEdit* WindowKeys::focusedField() const {
 
 // The pointer stays where it is on the screen while the picture changes scale or place under it, so
 // the pen's next point lies elsewhere in gamen: the stroke goes on from there, with no segment drawn
-// across the change. Gamen's own handlers stay as they are.
-void WindowKeys::keepPenOverChanges() {
+// across the change. Watched before gamen's own handlers, which stay as they are.
+bool WindowKeys::eventFilter(QObject* watched, QEvent* event) {
     platform::Container* canvas = m_form.gamen.client();
+    if (watched != canvas)
+        return false;
     const auto placement = [canvas] {
         return std::pair(platform::screenPixels(canvas).topLeft(), canvas->devicePixelRatioF());
     };
-    canvas->MouseDown = [this, placement, down = canvas->MouseDown](const platform::MouseArgs& e) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
         m_penAt = placement();
-        if (down)
-            down(e);
-    };
-    canvas->MouseMove = [this, placement, move = canvas->MouseMove](const platform::MouseArgs& e) {
+        break;
+    case QEvent::MouseMove: {
         const auto now = placement();
         if (m_form.penDown == 1 && now != m_penAt) {
+            const platform::MouseArgs e = canvas->args(static_cast<QMouseEvent*>(event), 0);
             m_form.lastX = e.x;
             m_form.lastY = e.y;
         }
         m_penAt = now;
-        if (move)
-            move(e);
-    };
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
 }
 
 void WindowKeys::toggleFullScreen() {

@@ -31,9 +31,11 @@ public:
 
     platform::WindowScale& scale() { return m_scale; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QLineEdit* focusedField() const;
-    void keepPenOverChanges();
 
     Form1& m_form;
     platform::WindowScale m_scale;

@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "classroom.h"
 #include "form1.h"
 
 namespace {
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.proportion_walk"));
     Form1::SetUpApplication();
     Form1 form;
+    addClassroom(form);
     form.show();
     return QApplication::exec();
 }

@@ -18,15 +18,12 @@
 #include "colors.h"
 #include "fonts.h"
 #include "form1.h"
+#include "qttext.h"
 #include "walk.h"
+#include "windowscale.h"
 
 namespace {
 
-QString toQt(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-constexpr std::int16_t kArrivalY = 200; // P's marker top from P's arrival on
 constexpr int kCellWidth = 60, kCellHeight = 34, kHeaderWidth = 150;
 constexpr int kMargin = 8;
 
@@ -45,11 +42,19 @@ protected:
 
 const char* const kRowNames[ValuesTable::kRows] = {"Ｐさん（ｍ）", "Ｑさん（ｍ）", "２人の差（ｍ）"};
 const char* const kTimeName = "時間（分）";
+// Under the grid, each once its row has a value.
+const char* const kFormulas[2] = {"Ｐさん　ｙ＝８０×ｘ", "Ｑさん　ｙ＝６０×ｘ"};
 
 } // namespace
 
 ValuesTable::ValuesTable(Form1& form) : QObject(&form), m_form(form) {
     form.installEventFilter(this);
+    connect(&form, &Form1::frameShown, this, &ValuesTable::frameShown);
+    connect(&form, &Form1::sceneReset, this, &ValuesTable::clear);
+    auto* t = new QShortcut(QKeySequence(Qt::Key_T), &form);
+    t->setContext(Qt::WindowShortcut);
+    t->setAutoRepeat(false);
+    connect(t, &QShortcut::activated, this, &ValuesTable::toggle);
 }
 
 ValuesTable::~ValuesTable() {
@@ -62,7 +67,7 @@ void ValuesTable::frameShown(std::int16_t runY, bool phaseTwo, bool withQ) {
         return;
     // Read off the walk: P's marker stands at the goal through phase two, Q's top is QTop. The gap
     // is the walkers' own difference, also once P has arrived.
-    const double p = sim::MetresWalked(phaseTwo ? kArrivalY : runY);
+    const double p = sim::MetresWalked(phaseTwo ? sim::kArrivalY : runY);
     m_values[P][std::size_t(column)] = p;
     show(P, column);
     if (withQ) {
@@ -102,10 +107,9 @@ QStringList ValuesTable::formulas() const {
                            [](const auto& v) { return v.has_value(); });
     };
     QStringList out;
-    if (filled(P))
-        out << QStringLiteral("Ｐさん　ｙ＝８０×ｘ");
-    if (filled(Q))
-        out << QStringLiteral("Ｑさん　ｙ＝６０×ｘ");
+    for (Row r : {P, Q})
+        if (filled(r))
+            out << QString::fromUtf8(kFormulas[r]);
     return out;
 }
 
@@ -252,14 +256,7 @@ void ValuesTable::build() {
     auto* copyKey = new QShortcut(w);
     copyKey->setKeys(QKeySequence::keyBindings(QKeySequence::Copy));
     connect(copyKey, &QShortcut::activated, this, &ValuesTable::copy);
-    m_form.bindHoldKeys(w);
-    // The presenter remote's "next" goes on working while the table has the keys.
-    auto* next = new QShortcut(QKeySequence(Qt::Key_PageDown), w);
-    next->setAutoRepeat(false);
-    connect(next, &QShortcut::activated, this, [this] {
-        if (m_form.Command6.Enabled)
-            m_form.Command6.button()->click();
-    });
+    emit windowMade(w);
 
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c)
@@ -282,11 +279,13 @@ void ValuesTable::showFormulas() {
     if (!m_window)
         return;
     const QStringList f = formulas();
-    const bool p = f.contains(QStringLiteral("Ｐさん　ｙ＝８０×ｘ"));
-    const bool q = f.contains(QStringLiteral("Ｑさん　ｙ＝６０×ｘ"));
     // The lines keep their place while empty, so the window does not change its size.
-    m_formulaP->setText(p ? QStringLiteral("Ｐさん　ｙ＝８０×ｘ") : QStringLiteral(" "));
-    m_formulaQ->setText(q ? QStringLiteral("Ｑさん　ｙ＝６０×ｘ") : QStringLiteral(" "));
+    const auto line = [&f](Row r) {
+        const QString formula = QString::fromUtf8(kFormulas[r]);
+        return f.contains(formula) ? formula : QStringLiteral(" ");
+    };
+    m_formulaP->setText(line(P));
+    m_formulaQ->setText(line(Q));
 }
 
 // Right of the main window if there is room on its screen, else left of it, below, above; failing
@@ -333,13 +332,7 @@ void ValuesTable::redrawAtScale() {
     if (!m_window || !m_window->isVisible())
         return;
     m_drawnRatio = m_window->devicePixelRatioF();
-    // The backing store is made anew, at the new ratio, only when the size changes: step aside by a
-    // pixel and back, as the main window does.
-    const QSize size = m_window->size();
-    m_window->setFixedSize(size + QSize(1, 1));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    m_window->setFixedSize(size);
-    m_window->update();
+    platform::renewBackingStore(m_window);
     placeBeside();
 }
 

@@ -40,6 +40,11 @@ public:
     QWidget* window() const; // null until first opened
     QTableWidget* grid() const { return m_grid; }
 
+signals:
+    // The table's window is made, once, with its own keys; the hold's keys and the presenter remote's
+    // work there too.
+    void windowMade(QWidget* window);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,13 +1,14 @@
-// The window's icon, drawn at the sizes a desktop asks for.
+#include "windowicon.h"
+
 #include <QIcon>
 #include <QPixmap>
+#include <QWidget>
 
 #include "artwork.h"
-#include "form1.h"
 
-void Form1::setUpWindowIcon() {
+void setUpWindowIcon(QWidget& window) {
     QIcon icon;
     for (int px : {16, 32, 64, 128})
         icon.addPixmap(QPixmap::fromImage(AppIcon(px)));
-    setWindowIcon(icon);
+    window.setWindowIcon(icon);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "classroom.h"
 #include "form1.h"
 
 // Null, with a message, when there is no X display or the window never appears.
@@ -19,6 +20,7 @@ inline std::unique_ptr<Form1> openRealWindow(const char* bench) {
     }
     Form1::SetUpApplication();
     auto form = std::make_unique<Form1>();
+    addClassroom(*form);
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         return nullptr;

@@ -53,6 +53,8 @@ public:
     // Mouse handlers; events over a label or a child control (or with a press that began on one) are
     // not delivered.
     std::function<void(const MouseArgs&)> MouseDown, MouseMove, MouseUp;
+    // An event as the handlers get it, for an event filter that watches them.
+    MouseArgs args(const QMouseEvent* event, int button) const;
 
     // Called by elements.
     void attach(Element* e);
@@ -75,7 +77,6 @@ private:
     bool overLabel(QPointF pos) const;
     bool overChild(QPointF pos) const;
     QPointF localPos(const QMouseEvent* event) const;
-    MouseArgs args(const QMouseEvent* event, int button) const;
 
     QColor m_back;
     Compositor m_compositor;

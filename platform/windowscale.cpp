@@ -124,15 +124,9 @@ void WindowScale::applyFactor(qreal factor) {
 #endif
 }
 
-// The window keeps its size in program pixels, so its native size changes; the backing store is
-// made anew, at the new ratio, only when the size does, so step aside by a pixel and back. Never
-// in full screen: there the window system owns the size.
+// Never in full screen: there the window system owns the size.
 void WindowScale::renewBackingStore() {
-    const QSize size = m_window->size();
-    m_window->resize(size + QSize(1, 1));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    m_window->resize(size);
-    m_window->update();
+    platform::renewBackingStore(m_window);
 }
 
 // As large as the screen allows, in Qt's scale (the platform's own ratio comes on top).
@@ -381,6 +375,21 @@ QRect screenPixels(const QWidget* w, const QRect& local) {
 
 QRect screenPixels(const QWidget* w) {
     return w ? screenPixels(w, w->rect()) : QRect();
+}
+
+void renewBackingStore(QWidget* window) {
+    const QSize size = window->size();
+    const bool fixed = window->minimumSize() == window->maximumSize();
+    const auto resize = [window, fixed](QSize s) {
+        if (fixed)
+            window->setFixedSize(s);
+        else
+            window->resize(s);
+    };
+    resize(size + QSize(1, 1));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    resize(size);
+    window->update();
 }
 
 } // namespace platform

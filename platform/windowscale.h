@@ -25,6 +25,11 @@ QRect screenPixels(const QWidget* w, const QRect& local);
 // The whole of `w` so.
 QRect screenPixels(const QWidget* w);
 
+// A window keeps its size in program pixels when its ratio changes, so its native size changes; the
+// backing store is made anew, at the new ratio, only when the size does: step aside by a pixel and
+// back. A window of a fixed size keeps it fixed.
+void renewBackingStore(QWidget* window);
+
 class WindowScale : public QObject {
     Q_OBJECT
 public:

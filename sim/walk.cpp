@@ -1,5 +1,7 @@
 #include "walk.h"
 
+#include "tablecolumns.h"
+
 namespace sim {
 
 double QTop(std::int16_t runY) {
@@ -74,8 +76,8 @@ std::string SceneText(std::string_view timeText, double pTop, double qTop) {
         timeText.remove_prefix(1);
     while (!timeText.empty() && blank(timeText.back()))
         timeText.remove_suffix(1);
-    const double p = (600 - pTop) * 8;
-    const double q = (600 - qTop) * 8;
+    const double p = MetresWalked(pTop);
+    const double q = MetresWalked(qTop);
     const auto metres = [](double m) {
         std::string t = NumberToText(m);
         return t.front() == ' ' ? t.substr(1) : t; // no blank where a sign would be

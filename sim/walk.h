@@ -25,6 +25,9 @@ struct TagRow { // Top, then Left; the text is written before them by the caller
     double left;
 };
 
+// runY of the 40-minute frame, where P arrives: P's marker stands there from then on.
+inline constexpr std::int16_t kArrivalY = 200;
+
 inline int elapsed(std::int16_t runY) {
     return 600 - runY;
 }

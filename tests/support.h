@@ -13,7 +13,10 @@
 #include <memory>
 #include <utility>
 
+#include "access.h"
+#include "classroom.h"
 #include "form1.h"
+#include "hold.h"
 #include "runtime.h"
 #include "seams.h"
 
@@ -44,6 +47,7 @@ struct Harness {
                 },
         });
         form = std::make_unique<Form1>();
+        addClassroom(*form);
         form->show();
         (void)QTest::qWaitForWindowExposed(form.get());
     }
@@ -180,6 +184,14 @@ inline platform::CommandButton& runButton(Form1& f, int n) {
     default:
         return f.Command5;
     }
+}
+
+// The additions that listen to a window, as addClassroom made them.
+template <class Addition> Addition& additionOf(const Form1& f) {
+    return *f.findChild<Addition*>(QString(), Qt::FindDirectChildrenOnly);
+}
+inline bool held(const Form1& f) {
+    return additionOf<RunHold>(f).held();
 }
 
 // Smoothed slanted lines drawn in cut pieces land on the rasterizer's sub-pixel grid a little

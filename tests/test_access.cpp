@@ -457,7 +457,7 @@ private slots:
         QCOMPARE(graph->parent(), window);
         QVERIFY(window->indexOfChild(graph) >= 0);
         QCOMPARE(window->child(window->indexOfChild(graph)), graph);
-        QAccessibleInterface* course = f.courseAccess();
+        QAccessibleInterface* course = additionOf<ScreenReader>(f).courseAccess();
         QCOMPARE(course->parent(), window);
         QCOMPARE(window->child(window->indexOfChild(course)), course);
         QCOMPARE(course->text(QAccessible::Name), QStringLiteral("コース"));
@@ -485,7 +485,8 @@ private slots:
             if (!spy.paused())
                 return;
             if (form.Text1.Text() == " 5.0")
-                descriptions << d << form.courseAccess()->text(QAccessible::Description);
+                descriptions << d
+                             << additionOf<ScreenReader>(form).courseAccess()->text(QAccessible::Description);
             form.nextPressed = 1;
         };
         Harness::click(f.Command5);

@@ -32,7 +32,7 @@ struct Recorder : Harness {
             lastText = t;
             if (each)
                 each(f);
-            if (same == 6 && f.Command6.Enabled && !f.held()) {
+            if (same == 6 && f.Command6.Enabled && !held(f)) {
                 stops << t;
                 click(f.Command6);
             }
@@ -107,13 +107,13 @@ private slots:
             if (ended && !checkedAfter) {
                 // The first pump after the hold: the run goes on.
                 checkedAfter = true;
-                QVERIFY(!g.held());
+                QVERIFY(!held(g));
                 if (end != "nested")
                     QCOMPARE(g.nextPressed, pressedBefore); // what ended the hold is taken by it
             }
             if (!asked || ended)
                 return;
-            QVERIFY(g.held());
+            QVERIFY(held(g));
             QCOMPARE(g.Text1.Text(), minutes(at)); // the frame stays on screen
             nextDuring = nextDuring || g.Command6.Enabled;
             if (++heldPumps < 20)
@@ -131,7 +131,7 @@ private slots:
         Harness::click(runButton(f, button));
         QVERIFY(asked && ended && checkedAfter);
         QVERIFY(nextDuring); // "次" can end the hold
-        QVERIFY(!f.held());
+        QVERIFY(!held(f));
         QVERIFY(!f.Command6.Enabled);
 
         const int i = int(plain.frames.indexOf(minutes(at)));
@@ -177,7 +177,7 @@ private slots:
             if (phase == 0 && g.Text1.Text == minutes(123)) {
                 press(g, Qt::Key_Pause);
                 phase = 1;
-            } else if (phase == 1 && g.held()) {
+            } else if (phase == 1 && held(g)) {
                 Harness::toggle(g.Check3);
                 QCOMPARE(g.Line6.X1, 193.0f);
                 QCOMPARE(g.Line6.X2, 193.0f);
@@ -201,7 +201,7 @@ private slots:
             if (!atStop && r.same == 5 && g.Text1.Text == minutes(50)) {
                 atStop = true;
                 press(g, Qt::Key_Pause);
-                QVERIFY(!g.held());
+                QVERIFY(!held(g));
             }
             if (!typed && g.Text1.Text == minutes(123)) {
                 typed = true;
@@ -209,7 +209,7 @@ private slots:
                 delay->setFocus();
                 delay->selectAll();
                 QTest::keyClicks(delay, QStringLiteral("20.b"));
-                QVERIFY(!g.held());
+                QVERIFY(!held(g));
                 QCOMPARE(g.Combo1.Text(), QStringLiteral("20.b"));
             }
         };

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "classroom.h"
 #include "form1.h"
 #include "runtime.h"
 #include "seams.h"
@@ -63,6 +64,7 @@ struct RealClock {
                 },
         });
         form = std::make_unique<Form1>();
+        addClassroom(*form);
         form->show();
         (void)QTest::qWaitForWindowExposed(form.get());
         const auto frame = [this](const QString& t) { frames.push_back({t, platform::GetTickCount()}); };

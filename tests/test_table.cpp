@@ -58,7 +58,7 @@ struct AtWindow : Harness {
                 each(f);
         };
     }
-    ValuesTable& table() { return form->table(); }
+    ValuesTable& table() { return additionOf<ValuesTable>(*form); }
 };
 
 } // namespace

@@ -99,7 +99,7 @@ struct Traced : Harness {
         };
         nameControls(*form);
     }
-    ValuesTable& table() { return *form->findChild<ValuesTable*>(); }
+    ValuesTable& table() { return additionOf<ValuesTable>(*form); }
 };
 
 // Each scene acts on a window; the trace holds the writes of its making and of the scene.

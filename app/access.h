@@ -1,0 +1,26 @@
+#pragma once
+// What a screen reader gets: the controls' names, the window as a frame with the graph and the course
+// in it, the speed box as one control, and the scene in words at the start picture, at each stop
+// and at the end of a run.
+#include <QObject>
+
+#include "form1.h"
+
+class QAccessibleInterface;
+
+class ScreenReader : public QObject {
+    Q_OBJECT
+public:
+    explicit ScreenReader(Form1& form);
+    ~ScreenReader() override;
+
+    // The course strip, drawn and not a widget: an object of its own for a reader.
+    QAccessibleInterface* courseAccess() const { return m_course; }
+
+private:
+    void describeScene();
+    void leave();
+
+    Form1& m_form;
+    QAccessibleInterface* m_course = nullptr;
+};

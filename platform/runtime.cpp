@@ -16,27 +16,31 @@
 namespace platform {
 
 namespace {
-RuntimeHooks g_hooks;
+// Made on first use: a static of a class type would be built before main, in no set order.
+RuntimeHooks& hooks() {
+    static RuntimeHooks h;
+    return h;
 }
+} // namespace
 
-void setRuntimeHooks(RuntimeHooks hooks) {
-    g_hooks = std::move(hooks);
+void setRuntimeHooks(RuntimeHooks h) {
+    hooks() = std::move(h);
 }
 const RuntimeHooks& runtimeHooks() {
-    return g_hooks;
+    return hooks();
 }
 
 void PumpEvents() {
-    if (g_hooks.onPump)
-        g_hooks.onPump();
+    if (hooks().onPump)
+        hooks().onPump();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (g_hooks.afterPump)
-        g_hooks.afterPump();
+    if (hooks().afterPump)
+        hooks().afterPump();
 }
 
 std::uint32_t GetTickCount() {
-    if (g_hooks.tick)
-        return g_hooks.tick();
+    if (hooks().tick)
+        return hooks().tick();
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     const auto ms =
@@ -45,8 +49,8 @@ std::uint32_t GetTickCount() {
 }
 
 void WaitForEvents(std::int64_t timeoutMs) {
-    if (g_hooks.wait)
-        g_hooks.wait(timeoutMs);
+    if (hooks().wait)
+        hooks().wait(timeoutMs);
     else
         sleepForEvents(timeoutMs);
 }

@@ -76,7 +76,9 @@ protected:
             return;
         }
         QKeyEvent space = asSpace(e);
-        QAbstractButton::keyPressEvent(&space);
+        // Space is QAbstractButton's key; QPushButton's own handler adds only Return and Enter as a
+        // default button's instant click, which is what this replaces: skipped on purpose.
+        QAbstractButton::keyPressEvent(&space); // clazy:exclude=skipped-base-method
         e->setAccepted(space.isAccepted());
     }
     void keyReleaseEvent(QKeyEvent* e) override {

@@ -8,6 +8,7 @@
 #include "presenter.h"
 #include "valuestable.h"
 #include "windowicon.h"
+#include "windowscale.h"
 
 // The order is the order of their event filters on the window (the last installed sees first).
 void addClassroom(Form1& form) {
@@ -15,7 +16,8 @@ void addClassroom(Form1& form) {
     new ScreenReader(form);
     new KeyboardFocus(form);
     auto* presenter = new PresenterRemote(&form, form.Command6.button());
-    new WindowKeys(form);
+    // The window's scale, zoomed and made full screen by the keys.
+    new WindowKeys(form, *new platform::WindowScale(&form, Form1::kDesignSize));
     auto* table = new ValuesTable(form);
     auto* hold = new RunHold(form);
     QObject::connect(table, &ValuesTable::windowMade, hold, &RunHold::bindKeys);

@@ -24,7 +24,8 @@ QList<QKeySequence> keys(QKeySequence::StandardKey standard, std::initializer_li
 
 } // namespace
 
-WindowKeys::WindowKeys(Form1& form) : QObject(&form), m_form(form), m_scale(&form, Form1::kDesignSize) {
+WindowKeys::WindowKeys(Form1& form, platform::WindowScale& scale)
+    : QObject(&form), m_form(form), m_scale(scale) {
     const auto bind = [this](const QList<QKeySequence>& sequences, void (WindowKeys::*command)()) {
         auto* s = new QShortcut(&m_form);
         s->setKeys(sequences);

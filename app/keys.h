@@ -15,7 +15,8 @@ class QShortcut;
 class WindowKeys : public QObject {
     Q_OBJECT
 public:
-    explicit WindowKeys(Form1& form);
+    // The keys change the window's scale, which `scale` owns.
+    WindowKeys(Form1& form, platform::WindowScale& scale);
 
     // The zoom steps of the normal window.
     static constexpr qreal kZoomSteps[] = {1, 1.25, 1.5, 2, 2.5, 3};
@@ -38,7 +39,7 @@ private:
     QLineEdit* focusedField() const;
 
     Form1& m_form;
-    platform::WindowScale m_scale;
+    platform::WindowScale& m_scale;
     QShortcut* m_escape = nullptr;
     std::pair<QPoint, qreal> m_penAt; // where gamen lay on the screen, and its scale, at the pen's last event
 };

@@ -171,32 +171,52 @@ bool WindowScale::fits(qreal zoom) const {
 #endif
 }
 
+void WindowScale::beginZoom() {
+    m_step = Step::Changing;
+}
+
+// Also from Changing: an answer that came in the middle of a change may ask for the next request.
+void WindowScale::beginRequest() {
+    m_step = Step::Requesting;
+}
+
+void WindowScale::changeDone() {
+    if (m_step == Step::Requesting)
+        m_step = Step::Awaiting;
+    else if (m_step == Step::Changing)
+        m_step = Step::Settled;
+}
+
+void WindowScale::answerCame() {
+    if (m_step == Step::Requesting)
+        m_step = Step::Changing;
+    else if (m_step == Step::Awaiting)
+        m_step = Step::Settled;
+}
+
 void WindowScale::setZoom(qreal zoom) {
     if (m_wanted || m_fullScreen)
         return;
-    if (m_pending) {
+    if (awaiting()) {
         m_zoomLater = zoom; // once the window is back from full screen
         return;
     }
-    if (m_changing) {
+    if (changing()) {
         m_zoomNext = zoom;
         return;
     }
     if (zoom == m_zoom)
         return;
     QWindow* handle = m_window->windowHandle();
-    if (m_zoom == 1 && handle) {
-        // Kept and put back at the scale of zoom 1, so that it comes back to the pixel.
+    if (m_zoom == 1 && handle) // kept and put back at the scale of zoom 1, so that it comes back to the pixel
         m_home = handle->position();
-        m_homeKnown = true;
-    }
     m_zoom = zoom;
-    m_changing = true;
+    beginZoom();
     applyFactor(m_startFactor * zoom);
     renewBackingStore();
     m_window->resize(m_design);
-    if (zoom == 1 && m_homeKnown && handle)
-        handle->setPosition(m_home);
+    if (zoom == 1 && m_home && handle)
+        handle->setPosition(*m_home);
     else
         keepOnScreen();
     afterChange();
@@ -205,10 +225,10 @@ void WindowScale::setZoom(qreal zoom) {
 // Qt delivers the window system's queued events, keys among them, in the middle of a change of
 // scale: a zoom or full-screen key handled there is taken once the change is done, not inside it.
 void WindowScale::afterChange() {
-    m_changing = false;
-    if (const qreal zoom = std::exchange(m_zoomNext, 0); zoom > 0)
-        setZoom(zoom);
-    if (std::exchange(m_requestNext, false) && !m_pending)
+    changeDone();
+    if (const std::optional<qreal> zoom = std::exchange(m_zoomNext, std::nullopt))
+        setZoom(*zoom);
+    if (std::exchange(m_requestNext, false) && !awaiting())
         request();
 }
 
@@ -234,31 +254,28 @@ void WindowScale::setFullScreen(bool on) {
         onFullScreenChanged(m_wanted);
     // Keys pressed faster than the window system answers: one request at a time, the last wish
     // once the answer is in.
-    if (m_changing)
+    if (changing())
         m_requestNext = true;
-    else if (!m_pending)
+    else if (!awaiting())
         request();
 }
 
 void WindowScale::request() {
     watchWindow();
     if (m_wanted == m_fullScreen) {
-        if (!m_fullScreen && m_zoomLater > 0)
-            setZoom(std::exchange(m_zoomLater, 0));
+        if (!m_fullScreen && m_zoomLater)
+            setZoom(*std::exchange(m_zoomLater, std::nullopt));
         return;
     }
     m_fullScreen = m_wanted;
-    m_pending = true;
     // The scale changes first and the window system then sets the size: the window is never
     // resized by the program while it is full screen, which Wayland would refuse.
-    m_changing = true;
+    beginRequest();
     applyFactor(m_fullScreen ? fullScreenFactor() : m_startFactor * m_zoom);
-    m_requesting = true;
     if (m_fullScreen)
         m_window->showFullScreen();
     else
         m_window->showNormal();
-    m_requesting = false;
     placePicture();
     // A window manager that lets a request pass unanswered does not hold up the next one.
     m_noAnswer.start(1000);
@@ -267,10 +284,10 @@ void WindowScale::request() {
 
 // The window system reports the window's state: the answer to a request, or a change of its own.
 void WindowScale::reported(bool fullScreen) {
-    if (m_pending && fullScreen != m_fullScreen)
+    if (awaiting() && fullScreen != m_fullScreen)
         return; // the state before the request, reported late
-    if (m_pending) {
-        m_pending = false;
+    if (awaiting()) {
+        answerCame();
         m_noAnswer.stop();
         request();
         return;
@@ -280,7 +297,7 @@ void WindowScale::reported(bool fullScreen) {
 }
 
 void WindowScale::unanswered() {
-    m_pending = false;
+    answerCame();
     const QWindow* w = m_window->windowHandle();
     const bool full = w && (w->windowStates() & Qt::WindowFullScreen);
     if (full != m_fullScreen)

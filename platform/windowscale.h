@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -38,7 +39,7 @@ public:
     ~WindowScale() override; // the screen's scale goes back to what it was at start-up
 
     // The zoom is relative to the scale the window opened at, however the screen set it.
-    qreal zoom() const { return m_zoomNext > 0 ? m_zoomNext : m_zoom; } // a step asked for counts
+    qreal zoom() const { return m_zoomNext.value_or(m_zoom); } // a step asked for counts
     // The normal window at `zoom` times its size at start-up; kept for when full screen ends.
     void setZoom(qreal zoom);
     // Whether the normal window at `zoom`, with its frame, fits the screen's available area.
@@ -58,6 +59,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where a change stands. A zoom changes the scale (Changing); full screen, or back, changes it
+    // and asks the window system (Requesting), then awaits its answer (Awaiting). An answer that
+    // comes while the scale is still changing leaves Changing.
+    enum class Step { Settled, Changing, Requesting, Awaiting };
+    bool changing() const { return m_step == Step::Changing || m_step == Step::Requesting; }
+    bool awaiting() const { return m_step == Step::Requesting || m_step == Step::Awaiting; }
+    void beginZoom();    // Settled -> Changing
+    void beginRequest(); // Settled or Changing -> Requesting
+    void changeDone();   // Changing -> Settled, Requesting -> Awaiting; else none
+    void answerCame();   // Requesting -> Changing, Awaiting -> Settled; else none
+
     void applyFactor(qreal factor);
     void renewBackingStore();
     qreal fullScreenFactor() const;
@@ -77,18 +89,17 @@ private:
     qreal m_startScreenFactor = 1;
     qreal m_zoom = 1;
     bool m_fullScreen = false; // as shown: the scale and the picture's place follow it
-    bool m_wanted = false;
-    bool m_pending = false; // a request awaits the window system's answer
-    qreal m_zoomLater = 0;  // a zoom asked for while it did
-    bool m_requesting = false;
-    bool m_changing = false;    // a scale change is under way
-    qreal m_zoomNext = 0;       // a zoom asked for meanwhile
-    bool m_requestNext = false; // and full screen
+    bool m_wanted = false;     // as asked for last
+    Step m_step = Step::Settled;
+    // What is asked for while a change is under way, taken once it is done: a zoom while the scale
+    // changes (Next) or while the window system has not answered (Later), and full screen.
+    std::optional<qreal> m_zoomNext;
+    std::optional<qreal> m_zoomLater;
+    bool m_requestNext = false;
     QTimer m_noAnswer;
     QPointer<QWindow> m_watched;
-    QPointer<QScreen> m_changed; // the screen whose scale was changed
-    QPoint m_home;               // where the window was at zoom 1
-    bool m_homeKnown = false;
+    QPointer<QScreen> m_changed;  // the screen whose scale was changed
+    std::optional<QPoint> m_home; // where the window was at zoom 1
     QPoint m_origin;
 };
 

@@ -1,5 +1,6 @@
 #include "runtime.h"
 
+#include "ossupport.h"
 #include "seams.h"
 
 #include <QCoreApplication>
@@ -7,8 +8,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <unistd.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -41,11 +40,7 @@ void PumpEvents() {
 std::uint32_t GetTickCount() {
     if (hooks().tick)
         return hooks().tick();
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    const auto ms =
-        static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
-    return static_cast<std::uint32_t>(ms);
+    return static_cast<std::uint32_t>(os::monotonicMilliseconds());
 }
 
 void WaitForEvents(std::int64_t timeoutMs) {
@@ -74,7 +69,7 @@ void EndProgram() {
     __lsan_do_leak_check();
 #endif
     // Unwinding nested event loops would let suspended handlers resume; leave at once instead.
-    ::_exit(0);
+    os::exitNow(0);
 }
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <QMap>
 #include <QRegularExpression>
@@ -18,7 +19,7 @@
 namespace {
 
 // The controls by address, named as in the layout.
-QMap<const void*, QString> names;
+QHash<const void*, QString> names;
 QStringList trace;
 // The writes' owners, resolved into names once the window is made (its own making writes too).
 QMap<int, const void*> owners;
@@ -29,7 +30,8 @@ void record(const void* owner, const char* signature, const QString& value) {
     const QString s = QString::fromLatin1(signature);
     const qsizetype at = s.lastIndexOf(QLatin1String("= &"));
     QString setter = at < 0 ? s : s.mid(at + 3);
-    setter = setter.left(setter.indexOf(QRegularExpression(QStringLiteral("[];, ]"))));
+    static const QRegularExpression end(QStringLiteral("[];, ]"));
+    setter = setter.left(setter.indexOf(end));
     setter = setter.mid(setter.lastIndexOf(QLatin1String("::")) + 2);
     if (setter.startsWith(QLatin1String("set")))
         setter = setter.mid(3);
@@ -262,7 +264,7 @@ private slots:
         for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
             trace[it.key()].prepend(names.value(it.value(), QStringLiteral("?")));
         }
-        QCOMPARE(trace.filter(QRegularExpression(QStringLiteral("^\\?\\."))), QStringList());
+        QCOMPARE(trace.filter(QRegularExpression(QStringLiteral("^\\?\\."))), QStringList()); // all named
         const QByteArray text = trace.join(QLatin1Char('\n')).toUtf8();
         const QString got =
             QStringLiteral("%1 %2")

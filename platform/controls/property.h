@@ -29,7 +29,7 @@ public:
 
     Property& operator=(T value) {
         if (writeRecorder)
-            recordWrite(this->owner(), static_cast<const char*>(__PRETTY_FUNCTION__), value);
+            recordWrite(this->owner(), static_cast<const char*>(PW_SIGNATURE), value);
         (this->owner()->*Set)(value);
         return *this;
     }

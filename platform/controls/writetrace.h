@@ -4,6 +4,13 @@
 #include <QString>
 #include <type_traits>
 
+// The signature of the function it is used in, with its template's arguments.
+#if defined(_MSC_VER) && !defined(__clang__)
+#define PW_SIGNATURE __FUNCSIG__
+#else
+#define PW_SIGNATURE __PRETTY_FUNCTION__
+#endif
+
 namespace platform {
 
 // The object written (its most derived address), the property's setter as the compiler names it in

@@ -25,7 +25,7 @@ QList<QKeySequence> keys(QKeySequence::StandardKey standard, std::initializer_li
 } // namespace
 
 WindowKeys::WindowKeys(Form1& form, platform::WindowScale& scale)
-    : QObject(&form), m_form(form), m_scale(scale) {
+    : QObject(&form), m_form(form), m_scale(scale), m_canvas(form.gamen.client()) {
     const auto bind = [this](const QList<QKeySequence>& sequences, void (WindowKeys::*command)()) {
         auto* s = new QShortcut(&m_form);
         s->setKeys(sequences);
@@ -39,7 +39,7 @@ WindowKeys::WindowKeys(Form1& form, platform::WindowScale& scale)
     m_escape->setEnabled(false);
     // Esc works while full screen, whoever started it: a key, or the window manager.
     m_scale.onFullScreenChanged = [this](bool on) { m_escape->setEnabled(on); };
-    m_form.gamen.client()->installEventFilter(this);
+    m_canvas->installEventFilter(this);
     // Ctrl+; is Ctrl++ without the shift on a Japanese keyboard, Ctrl+= on an American one.
     bind(keys(QKeySequence::ZoomIn,
               {QKeySequence(Qt::CTRL | Qt::Key_Semicolon), QKeySequence(Qt::CTRL | Qt::Key_Equal)}),
@@ -67,9 +67,10 @@ QLineEdit* WindowKeys::focusedField() const {
 // the pen's next point lies elsewhere in gamen: the stroke goes on from there, with no segment drawn
 // across the change. Watched before gamen's own handlers, which stay as they are.
 bool WindowKeys::eventFilter(QObject* watched, QEvent* event) {
-    platform::Container* canvas = m_form.gamen.client();
-    if (watched != canvas)
+    // Also called while the window's members go: look at nothing but the canvas it was given.
+    if (watched != m_canvas)
         return false;
+    platform::Container* canvas = m_canvas;
     const auto placement = [canvas] {
         return std::pair(platform::screenPixels(canvas).topLeft(), canvas->devicePixelRatioF());
     };

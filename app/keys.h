@@ -40,6 +40,7 @@ private:
 
     Form1& m_form;
     platform::WindowScale& m_scale;
+    platform::Container* m_canvas; // gamen's, watched for the pen
     QShortcut* m_escape = nullptr;
     std::pair<QPoint, qreal> m_penAt; // where gamen lay on the screen, and its scale, at the pen's last event
 };

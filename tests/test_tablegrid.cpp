@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "fonts.h"
+#include "keys.h"
 #include "support.h"
 #include "valuestable.h"
 
@@ -129,6 +130,34 @@ private slots:
         want.clear();
         check(QStringLiteral("\"初期画面\" after the run"));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // Zoomed with the table open: the table's window is drawn anew at the new scale, whole, and
+    // what a run then writes into it is drawn there too.
+    void drawnAnewAtAZoom() {
+#if !PW_SCALE_PRIVATE
+        QSKIP("built without the zoom");
+#endif
+        Harness h;
+        Form1& f = *h.form;
+        f.table().toggle();
+        QWidget* window = f.table().window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const qreal start = window->devicePixelRatioF();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.findChild<WindowKeys*>()->zoomIn();
+        QTRY_VERIFY(window->devicePixelRatioF() > start);
+        const auto screenIsFresh = [&] {
+            QCoreApplication::processEvents();
+            const QImage screen = shown(*window);
+            return screen.size() == (QSizeF(window->size()) * window->devicePixelRatioF()).toSize() &&
+                   compare(screen, freshRepaint(*window)).pixels == 0;
+        };
+        QTRY_VERIFY(screenIsFresh());
+        Harness::click(f.Command2);
+        QTRY_VERIFY(screenIsFresh());
+        QCOMPARE(f.table().grid()->item(0, kColumns - 1)->text(), QStringLiteral("3200"));
     }
 };
 

@@ -8,6 +8,7 @@
 #   PW_MUTATION_DIR=DIR     the scratch directory (default a new one under /tmp, removed at the end)
 #   PW_MUTATION_TESTS=RE    only the ctest names matching RE (default every offscreen test)
 #   PW_MUTATION_LIST=FILE   another list of faults
+#   PW_MUTATION_BASELINE=0  no run of the unchanged copy first (it must pass for the verdicts to mean anything)
 #
 # Each fault is found by its snippet, never by a file's path: files may move. A snippet that is not
 # there, or is there more than once, is reported and the fault skipped. A caught fault stops its
@@ -15,7 +16,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 exec python3 - "$here" "$@" <<'PY'
-import os, re, shutil, subprocess, sys, tempfile, time
+import os, re, shutil, signal, subprocess, sys, tempfile, time
 
 root = sys.argv[1]
 only = re.compile(sys.argv[2]) if len(sys.argv) > 2 else None
@@ -77,12 +78,24 @@ def first_failure(log):
 
 
 def ctest(log):
-    cmd = ["ctest", "-LE", "window", "-j", jobs, "--timeout", "300", "--stop-on-failure"]
+    base = ["ctest", "-LE", "window", "-j", jobs, "--timeout", "300", "--stop-on-failure"]
     if tests:
-        cmd += ["-R", tests]
-    return run(cmd, build, log)
+        return run(base + ["-R", tests], build, log)
+    # The screen checks take the longest, and ctest lets the tests it started run on after a
+    # failure: every other test first, the screen checks only for a fault that passed them.
+    status = run(base + ["-E", "^test_screen"], build, log)
+    if status == 0:
+        status = run(base + ["-R", "^test_screen"], build, log + ".screen")
+        if status:
+            shutil.copy(log + ".screen", log)
+    return status
 
 
+def stop(*_):
+    raise KeyboardInterrupt
+
+
+signal.signal(signal.SIGTERM, stop)
 try:
     print(f"scratch copy in {scratch}", flush=True)
     files = subprocess.run(["git", "ls-files", "-co", "--exclude-standard", "-z"], cwd=root,
@@ -99,9 +112,10 @@ try:
             "-DPW_WERROR=OFF"], scratch, log) or run(["cmake", "--build", build, "-j", jobs], scratch, log):
         sys.exit(f"the unchanged copy does not build: {log}")
     t0 = time.time()
-    if ctest(log):
-        sys.exit(f"the unchanged copy fails {first_failure(log)}: {log}")
-    print(f"unchanged: the tests pass ({time.time() - t0:.0f} s)", flush=True)
+    if os.environ.get("PW_MUTATION_BASELINE", "1") != "0":
+        if ctest(log):
+            sys.exit(f"the unchanged copy fails {first_failure(log)}: {log}")
+        print(f"unchanged: the tests pass ({time.time() - t0:.0f} s)", flush=True)
 
     results = []
     for i, f in enumerate(faults(listing), 1):

@@ -563,6 +563,39 @@ private slots:
         QVERIFY2(d.pixels == 0, qPrintable(QStringLiteral("back at the starting scale: ") + describe(d)));
     }
 
+    void compositeFollowsTheRatio() {
+        // Zoomed in twice and halved in size, a container keeps its size in device pixels: the image
+        // its repaints of many pieces are composed in must still be made anew at the new ratio.
+        platform::Container box(nullptr, 0x00FFFFFF);
+        box.resize(200, 160);
+        platform::Line top(&box, {.x1 = 10, .y1 = 20, .x2 = 90, .y2 = 20, .color = 0x000000FF, .width = 3});
+        platform::Line low(&box, {.x1 = 60, .y1 = 70, .x2 = 95, .y2 = 75, .width = 2});
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        const auto moveBoth = [&] { // two pieces far apart: composed
+            top.Y1 = top.Y1 + 3;
+            top.Y2 = top.Y2 + 3;
+            low.X1 = low.X1 - 4;
+        };
+        moveBoth();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QSize device = shown(box).size();
+        platform::WindowScale scale(&box, QSize(200, 160));
+        scale.setZoom(2);
+        box.resize(100, 80);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (shown(box).size() != device)
+            QSKIP("the zoom did not keep the size in device pixels");
+        moveBoth();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const Difference d = compare(shown(box), freshRepaint(box), kCutTolerance);
+        scale.setZoom(1);
+        QVERIFY2(d.pixels == 0, qPrintable(describe(d)));
+    }
+
     void textBoxesDrawAsLineEdits_data() {
         QTest::addColumn<QString>("box");
         QTest::addRow("Text1, the time") << "Text1";

@@ -16,17 +16,26 @@ QString minutes(int n) {
     return QStringLiteral(" %1.%2").arg(n / 10).arg(n % 10);
 }
 
+// A hold lasts 20 pumps in these tests: one still on after this many never ends, and the run with it
+// would wait until ctest's limit. The watchdog ends the test there.
+constexpr int kHeldPumpsAtMost = 200;
+
 // Records every time text written and every stop, pressing "次" at each stop of a manual run.
 struct Recorder : Harness {
     QStringList frames;
     QStringList stops;
     QString lastText;
     int same = 0;
+    int heldFor = 0; // pumps in a row while held
     std::function<void(Form1&)> each;
     Recorder() {
         QObject::connect(form->Text1.edit(), &QLineEdit::textChanged, form->Text1.edit(),
                          [this](const QString& t) { frames << t; });
         onPump = [this](Form1& f) {
+            heldFor = held(f) ? heldFor + 1 : 0;
+            if (heldFor > kHeldPumpsAtMost)
+                qFatal("held for %d pumps at \"%s\": the hold never ended", heldFor,
+                       qPrintable(f.Text1.Text()));
             const QString t = f.Text1.Text;
             same = t == lastText ? same + 1 : 0;
             lastText = t;

@@ -127,8 +127,11 @@ struct Cached {
     platform::Label label{&box, kCachedLabel};
     platform::Image image{&box, kCachedImage, Landscape()};
     platform::TextBox text{&box, kCachedText};
-    Cached() {
+    // `before`: what is changed before it is first shown.
+    explicit Cached(const std::function<void(Cached&)>& before = {}) {
         text.edit()->setFocusPolicy(Qt::NoFocus); // no text cursor in one and not the other
+        if (before)
+            before(*this);
         box.resize(180, 100);
         box.show();
         (void)QTest::qWaitForWindowExposed(&box);
@@ -388,10 +391,61 @@ private slots:
         QVERIFY2(d.pixels == 0, qPrintable(describe(d)));
     }
 
+    void changeAfterAnElementDeletedWithAChangePending() {
+        // An element deleted with its change still waiting for the pump: the next change of another
+        // element must still ask for its repaint and be shown at the next pump. The deleted one is
+        // hidden, as a control array's copy is until it is placed: the program deletes elements only
+        // with their window, which repaints nothing after.
+        platform::Container box(nullptr, 0x00FFFFFF);
+        box.resize(100, 90);
+        platform::Line stays(&box, {.x1 = 10, .y1 = 20, .x2 = 90, .y2 = 20, .color = 0x000000FF, .width = 3});
+        auto goes = std::make_unique<platform::Line>(
+            &box, platform::Line::Design{.x1 = 10, .y1 = 60, .x2 = 90, .y2 = 60, .width = 2});
+        goes->Visible = false;
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCoreApplication::processEvents();
+        goes->Y2 = 80;
+        goes.reset();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        stays.Y2 = 70;
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const Difference d = compare(shown(box), freshRepaint(box), kCutTolerance);
+        QVERIFY2(d.pixels == 0, qPrintable(describe(d)));
+    }
+
+    void changedAfterTheFirstPaint_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addRow("a label's caption") << QStringLiteral("caption");
+        QTest::addRow("a text box's size") << QStringLiteral("size");
+    }
+    void changedAfterTheFirstPaint() {
+        // What keeps a picture of itself, changed once it has been drawn: the screen as a box made
+        // afresh in the new state draws it (a repaint of the same box would draw the same picture).
+        QFETCH(QString, change);
+        const auto apply = [&](Cached& c) {
+            if (change == "caption")
+                c.label.Caption = QStringLiteral("比例の利用 6400");
+            else
+                c.text.edit()->resize(kCachedText.width + 9, kCachedText.height + 4);
+        };
+        Cached first;
+        QCoreApplication::processEvents();
+        apply(first);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        Cached fresh(apply);
+        const Difference d = compare(shown(first.box), freshRepaint(fresh.box));
+        QVERIFY2(d.pixels == 0, qPrintable(describe(d)));
+    }
+
     void nestedEqualsFreshRepaint_data() {
         QTest::addColumn<QString>("placement");
         QTest::addColumn<QString>("element");
-        for (const char* placement : {"on whole pixels", "one pixel in", "full screen"})
+        for (const char* placement :
+             {"on whole pixels", "one pixel in", "one pixel across", "one pixel down", "full screen"})
             for (const char* element : {"wide", "wide upright", "thin", "shallow", "round"})
                 QTest::addRow("%s, %s", placement, element) << QString(placement) << QString(element);
     }
@@ -401,7 +455,11 @@ private slots:
         QFETCH(QString, placement);
         QFETCH(QString, element);
         // 8 is a whole number of device pixels at every scale tested; 1 is not at 1.25, 1.5, 2.5.
-        Nested n(placement == "one pixel in" ? QPoint(1, 1) : QPoint(8, 8));
+        // In one coordinate only, the container is on device pixels across and not down, or the other way.
+        Nested n(placement == "one pixel in"       ? QPoint(1, 1)
+                 : placement == "one pixel across" ? QPoint(1, 8)
+                 : placement == "one pixel down"   ? QPoint(8, 1)
+                                                   : QPoint(8, 8));
         using L = platform::Line;
         std::unique_ptr<L> line;
         std::unique_ptr<platform::Shape> shape;
@@ -439,14 +497,16 @@ private slots:
                                                             : L::Design{10, 60, 190, 66, 0x00008000, 3};
             line = std::make_unique<L>(n.inner, d);
             const bool upright = element == "wide upright";
-            changes = {{"a pixel across", upright ? moveLine(1, 0, 1, 0) : moveLine(0, 1, 0, 1)},
-                       {"five pixels across", upright ? moveLine(5, 0, 5, 0) : moveLine(0, 5, 0, 5)},
-                       {"along", upright ? moveLine(0, -4, 0, -4) : moveLine(-4, 0, -4, 0)},
-                       {"one end", moveLine(3, -2, 0, 0)},
-                       {"grown", [&] { line->BorderWidth = line->BorderWidth + 3; }},
-                       {"a pixel across, grown", upright ? moveLine(-1, 0, -1, 0) : moveLine(0, -1, 0, -1)},
-                       {"hidden", [&] { line->Visible = false; }},
-                       {"shown", [&] { line->Visible = true; }}};
+            changes = {
+                {"a pixel across", upright ? moveLine(1, 0, 1, 0) : moveLine(0, 1, 0, 1)},
+                {"five pixels across", upright ? moveLine(5, 0, 5, 0) : moveLine(0, 5, 0, 5)},
+                {"along", upright ? moveLine(0, -4, 0, -4) : moveLine(-4, 0, -4, 0)},
+                {"one end", moveLine(3, -2, 0, 0)},
+                {"grown", [&] { line->BorderWidth = line->BorderWidth + 3; }},
+                {"a pixel across, grown", upright ? moveLine(-1, 0, -1, 0) : moveLine(0, -1, 0, -1)},
+                {"half a pixel across", upright ? moveLine(0.5f, 0, 0.5f, 0) : moveLine(0, 0.5f, 0, 0.5f)},
+                {"hidden", [&] { line->Visible = false; }},
+                {"shown", [&] { line->Visible = true; }}};
         }
         n.show(placement == "full screen");
         if (placement == "full screen")
@@ -501,6 +561,39 @@ private slots:
         Cached back;
         const Difference d = compare(freshRepaint(first.box), freshRepaint(back.box));
         QVERIFY2(d.pixels == 0, qPrintable(QStringLiteral("back at the starting scale: ") + describe(d)));
+    }
+
+    void compositeFollowsTheRatio() {
+        // Zoomed in twice and halved in size, a container keeps its size in device pixels: the image
+        // its repaints of many pieces are composed in must still be made anew at the new ratio.
+        platform::Container box(nullptr, 0x00FFFFFF);
+        box.resize(200, 160);
+        platform::Line top(&box, {.x1 = 10, .y1 = 20, .x2 = 90, .y2 = 20, .color = 0x000000FF, .width = 3});
+        platform::Line low(&box, {.x1 = 60, .y1 = 70, .x2 = 95, .y2 = 75, .width = 2});
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        const auto moveBoth = [&] { // two pieces far apart: composed
+            top.Y1 = top.Y1 + 3;
+            top.Y2 = top.Y2 + 3;
+            low.X1 = low.X1 - 4;
+        };
+        moveBoth();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QSize device = shown(box).size();
+        platform::WindowScale scale(&box, QSize(200, 160));
+        scale.setZoom(2);
+        box.resize(100, 80);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (shown(box).size() != device)
+            QSKIP("the zoom did not keep the size in device pixels");
+        moveBoth();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const Difference d = compare(shown(box), freshRepaint(box), kCutTolerance);
+        scale.setZoom(1);
+        QVERIFY2(d.pixels == 0, qPrintable(describe(d)));
     }
 
     void textBoxesDrawAsLineEdits_data() {

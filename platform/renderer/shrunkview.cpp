@@ -7,14 +7,42 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
+// The bounding box of the pixels that differ between `before` (a copy of `part`) and `now`, in `part`.
+QRect changedIn(const QImage& before, const QImage& now, const QRect& part) {
+    QRect box;
+    const std::size_t rowBytes = std::size_t(part.width()) * sizeof(QRgb);
+    for (int y = 0; y < part.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(now.constScanLine(part.top() + y)) + part.left();
+        if (std::memcmp(a, b, rowBytes) == 0)
+            continue;
+        int first = 0, last = part.width() - 1;
+        while (a[first] == b[first])
+            ++first;
+        while (a[last] == b[last])
+            --last;
+        box |= QRect(part.left() + first, part.top() + y, last - first + 1, 1);
+    }
+    return box;
+}
+
 // Takes over the window's drawing: the parts the window system wants are drawn at 1 into an image of
 // the window's own size, and that image is drawn shrunk to the window's ratio. The image keeps
 // what was drawn before, so only the parts that changed are drawn again.
+//
+// Qt rounds each changed rectangle's edges to the nearest device pixel, but a shrunk device pixel is
+// blended from the program pixels around it: the row or column just outside a rounded edge still
+// shows some of what changed, and Qt does not repaint it. So what really changed is found by comparing
+// the picture before and after, and the device pixels it reaches beyond the clip are asked for again.
+// Drawn again, nothing there differs, so the request is not repeated.
 class ShrinkEffect : public QGraphicsEffect {
     Q_OBJECT
 public:
@@ -28,11 +56,20 @@ protected:
         const qreal wanted = p->device()->devicePixelRatio();
         const qreal given = p->deviceTransform().m11();
         const qreal shrink = wanted / given;
+        const QRect whole = m_window->rect();
+        constexpr auto kWhole = QWidget::DrawWindowBackground | QWidget::DrawChildren;
+        if (wanted >= 1 - 1e-9) {
+            // Rendered into an image, as a copy is: drawn afresh, and the screen's picture left as it is.
+            QImage picture(whole.size(), QImage::Format_RGB32);
+            m_window->render(&picture, {}, whole, kWhole);
+            show(p, shrink, picture);
+            return;
+        }
         const QTransform toDevice = QTransform::fromScale(shrink, shrink) * p->deviceTransform();
         const QTransform fromDevice = toDevice.inverted();
-        const QRect whole = m_window->rect();
         QRegion parts;
         const QRegion clip = p->paintEngine() ? p->paintEngine()->systemClip() : QRegion();
+        std::vector<std::pair<QRect, QImage>> before;
         if (m_picture.size() != whole.size() || clip.isEmpty()) {
             m_picture = QImage(whole.size(), QImage::Format_RGB32);
             parts = whole;
@@ -40,21 +77,55 @@ protected:
             // Each device pixel is blended from the program pixels around it: two more each side.
             for (const QRect& r : clip)
                 parts += fromDevice.mapRect(QRectF(r)).toAlignedRect().adjusted(-2, -2, 2, 2) & whole;
+            for (const QRect& r : parts)
+                before.emplace_back(r, m_picture.copy(r));
         }
         if (parts.isEmpty())
             return;
-        m_window->render(&m_picture, parts.boundingRect().topLeft(), parts,
-                         QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        p->save();
-        p->setTransform(QTransform::fromScale(shrink, shrink), true);
-        p->setRenderHint(QPainter::SmoothPixmapTransform);
-        p->drawImage(QPointF(0, 0), m_picture);
-        p->restore();
+        m_window->render(&m_picture, parts.boundingRect().topLeft(), parts, kWhole);
+        show(p, shrink, m_picture);
+        QRegion owed;
+        for (const auto& [r, old] : before) {
+            const QRect changed = changedIn(old, m_picture, r);
+            if (!changed.isEmpty())
+                owed += toDevice.mapRect(QRectF(changed.adjusted(-1, -1, 1, 1))).toAlignedRect();
+        }
+        owed -= clip;
+        if (owed.isEmpty())
+            return;
+        // Asked for after this paint: an update made while the window paints is dropped with its dirt.
+        const bool asked = !m_owed.isEmpty();
+        m_owed |=
+            fromDevice.mapRect(QRectF(owed.boundingRect())).toAlignedRect().adjusted(-1, -1, 1, 1) & whole;
+        if (!asked)
+            QMetaObject::invokeMethod(this, &ShrinkEffect::updateOwed, Qt::QueuedConnection);
     }
 
 private:
+    // The window's own update leaves out its opaque children: each is asked for its share.
+    void updateOwed() {
+        const QRect owed = std::exchange(m_owed, QRect());
+        m_window->update(owed);
+        for (QWidget* child : m_window->findChildren<QWidget*>()) {
+            if (!child->isVisible())
+                continue;
+            const QPoint at = child->mapTo(m_window, QPoint(0, 0));
+            const QRect part = QRect(at, child->size()) & owed;
+            if (!part.isEmpty())
+                child->update(part.translated(-at));
+        }
+    }
+    static void show(QPainter* p, qreal shrink, const QImage& picture) {
+        p->save();
+        p->setTransform(QTransform::fromScale(shrink, shrink), true);
+        p->setRenderHint(QPainter::SmoothPixmapTransform);
+        p->drawImage(QPointF(0, 0), picture);
+        p->restore();
+    }
+
     QWidget* m_window;
-    QImage m_picture;
+    QImage m_picture; // what the screen was last drawn from
+    QRect m_owed;     // program pixels to draw again, asked for
 };
 
 void follow(QWidget* w) {

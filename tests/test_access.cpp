@@ -9,11 +9,16 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QWindow>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "keys.h"
 #include "parking.h"
 #include "support.h"
+#include "textaccess.h"
 
 namespace {
 
@@ -162,6 +167,85 @@ QString differences(const QMap<QString, QString>& want, const QMap<QString, QStr
             out << QStringLiteral("%1 %2 (a click: %3)").arg(it.key(), got.value(it.key()), it.value());
     return out.join(QStringLiteral(", "));
 }
+
+// Ends the test run, saying where, if the work it watches has not returned after a minute: a query
+// that loops never returns, and a frozen program is the fault.
+class Watchdog {
+public:
+    Watchdog()
+        : m_thread([this] {
+              std::unique_lock lock(m_mutex);
+              if (!m_over.wait_for(lock, std::chrono::minutes(1), [this] { return m_done; }))
+                  qFatal("no answer: %s", qPrintable(m_where));
+          }) {}
+    ~Watchdog() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_over.notify_one();
+        m_thread.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+    void at(const QString& where) {
+        const std::lock_guard lock(m_mutex);
+        m_where = where;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_over;
+    bool m_done = false;
+    QString m_where;
+    std::thread m_thread;
+};
+
+const char* boundaryName(QAccessible::TextBoundaryType b) {
+    switch (b) {
+    case QAccessible::CharBoundary:
+        return "char";
+    case QAccessible::WordBoundary:
+        return "word";
+    case QAccessible::SentenceBoundary:
+        return "sentence";
+    case QAccessible::ParagraphBoundary:
+        return "paragraph";
+    case QAccessible::LineBoundary:
+        return "line";
+    case QAccessible::NoBoundary:
+        break;
+    }
+    return "none";
+}
+
+// The four text fields as a reader finds them, and the speed box, which reads its field.
+QAccessibleTextInterface* textOf(Form1& f, const QString& field) {
+    QWidget* w = field == "Text1"   ? f.Text1.widget()
+                 : field == "Text2" ? f.Text2.widget()
+                 : field == "Text3" ? f.Text3.widget()
+                 : field == "speed" ? f.Combo1.combo()->lineEdit()
+                                    : f.Combo1.widget();
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    return a ? a->textInterface() : nullptr;
+}
+
+void setFieldText(Form1& f, const QString& field, const QString& text) {
+    if (field == "Text1")
+        f.Text1.Text = text;
+    else if (field == "Text2")
+        f.Text2.Text = text;
+    else if (field == "Text3")
+        f.Text3.Text = text;
+    else
+        f.Combo1.Text = text;
+}
+
+const QStringList kFieldNames{"Text1", "Text2", "Text3", "speed", "speed box"};
+// What the fields show in a lesson, and what a user may type or paste into them.
+const QStringList kFieldTexts{
+    "",        " 5.0",         "53.3",         "3200",          "100", "20", " ", "5.0 ", "Hi. 5.0 m! x",
+    "1,000.5", "５分　差 2 m", "𠮷野家。次？", "e\u0301t\u00e9"};
 
 const QString kFive = QStringLiteral("5.0分　Ｐさん 400 m　Ｑさん 300 m　差 100 m");
 
@@ -442,6 +526,171 @@ private slots:
         QCOMPARE(copy(), rest);
     }
 
+    // ---- The text fields' text
+
+    // Every query a reader makes of a field answers, at every offset, on every kind of piece; and
+    // each answer is a piece of the text where it says. Qt 6.4's own interface never returned from a
+    // word or sentence query at the end.
+    void textQueriesAnswer_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("boundaryNumber");
+        for (const QString& field : kFieldNames)
+            for (const auto b :
+                 {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+                  QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary})
+                QTest::addRow("%s %s", qPrintable(field), boundaryName(b)) << field << int(b);
+    }
+    void textQueriesAnswer() {
+        QFETCH(QString, field);
+        QFETCH(int, boundaryNumber);
+        const auto boundary = QAccessible::TextBoundaryType(boundaryNumber);
+        Harness h;
+        Form1& f = *h.form;
+        QAccessibleTextInterface* t = textOf(f, field);
+        QVERIFY(t);
+        Watchdog watchdog;
+        for (const QString& text : kFieldTexts) {
+            setFieldText(f, field, text);
+            const int n = t->characterCount();
+            QCOMPARE(n, text.size());
+            for (int offset = -1; offset <= n + 1; ++offset) {
+                for (const char* side : {"before", "at", "after"}) {
+                    const QString where = QStringLiteral("%1 %2 %3 \"%4\" at %5")
+                                              .arg(side, field, boundaryName(boundary), text)
+                                              .arg(offset);
+                    watchdog.at(where);
+                    int start = -2, end = -2;
+                    const QString got =
+                        side == QLatin1String("before") ? t->textBeforeOffset(offset, boundary, &start, &end)
+                        : side == QLatin1String("at")   ? t->textAtOffset(offset, boundary, &start, &end)
+                                                        : t->textAfterOffset(offset, boundary, &start, &end);
+                    if (offset > n || (offset < 0 && side != QLatin1String("at"))) {
+                        QVERIFY2(got.isEmpty() && start == -1 && end == -1, qPrintable(where));
+                        continue;
+                    }
+                    QVERIFY2(0 <= start && start <= end && end <= n, qPrintable(where));
+                    QVERIFY2(got == text.mid(start, end - start), qPrintable(where));
+                    const int caret = offset < 0 ? n : offset;
+                    if (side == QLatin1String("before"))
+                        QVERIFY2(end <= caret, qPrintable(where));
+                    else if (side == QLatin1String("after"))
+                        QVERIFY2(start > caret || start == n, qPrintable(where));
+                    else if (caret < n)
+                        QVERIFY2(start <= caret && caret < end, qPrintable(where));
+                    // At the end a word, sentence or line query reads the last piece.
+                    else if (boundary != QAccessible::CharBoundary)
+                        QVERIFY2(end == n && (n == 0 || start < n), qPrintable(where));
+                }
+            }
+        }
+    }
+
+    // The pieces a reader reads: numbers whole, characters with their marks, sentences to their stop.
+    void textPieces_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("boundaryNumber");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("piece");
+        QTest::addColumn<int>("start");
+        const int before = int(platform::TextSide::Before), at = int(platform::TextSide::At),
+                  after = int(platform::TextSide::After);
+        const int word = QAccessible::WordBoundary, ch = QAccessible::CharBoundary,
+                  sentence = QAccessible::SentenceBoundary;
+        QTest::addRow("word at the end") << " 5.0" << word << at << 4 << "5.0" << 1;
+        QTest::addRow("word at the space") << " 5.0" << word << at << 0 << " " << 0;
+        QTest::addRow("word after the space") << " 5.0" << word << after << 0 << "5.0" << 1;
+        QTest::addRow("word after the last") << " 5.0" << word << after << 2 << "" << 4;
+        QTest::addRow("word before the end") << " 5.0" << word << before << 4 << "5.0" << 1;
+        QTest::addRow("word before the first") << " 5.0" << word << before << 0 << "" << 0;
+        QTest::addRow("thousands") << "1,000 m" << word << at << 3 << "1,000" << 0;
+        QTest::addRow("unit") << "2 m" << word << at << 3 << "m" << 2;
+        QTest::addRow("kana and kanji") << "Ｐさん差" << word << at << 2 << "さん" << 1;
+        QTest::addRow("character at the end") << " 5.0" << ch << at << 4 << "" << 4;
+        QTest::addRow("character before the end") << " 5.0" << ch << before << 4 << "0" << 3;
+        QTest::addRow("character with its mark") << "e\u0301t" << ch << at << 0 << "e\u0301" << 0;
+        QTest::addRow("character of two halves") << "𠮷野" << ch << after << 0 << "野" << 2;
+        QTest::addRow("number, one sentence") << " 5.0" << sentence << at << 2 << " 5.0" << 0;
+        QTest::addRow("sentence to its stop") << "Hi. 5.0 m! x" << sentence << at << 1 << "Hi. " << 0;
+        QTest::addRow("sentence after") << "Hi. 5.0 m! x" << sentence << after << 0 << "5.0 m! " << 4;
+        QTest::addRow("Japanese sentences") << "次。初期画面" << sentence << at << 3 << "初期画面" << 2;
+        QTest::addRow("empty") << "" << word << at << 0 << "" << 0;
+    }
+    void textPieces() {
+        QFETCH(QString, text);
+        QFETCH(int, boundaryNumber);
+        const auto boundary = QAccessible::TextBoundaryType(boundaryNumber);
+        QFETCH(int, side);
+        QFETCH(int, offset);
+        QFETCH(QString, piece);
+        QFETCH(int, start);
+        int s = -2, e = -2;
+        QCOMPARE(platform::textPiece(text, boundary, platform::TextSide(side), offset, &s, &e), piece);
+        QCOMPARE(s, start);
+        QCOMPARE(e, start + piece.size());
+    }
+
+    // A reader reads a field's text in runs of one look: each run holds the offset asked for, or the
+    // reader reads " 5.0" up to its point.
+    void attributeRuns() {
+        Harness h;
+        Form1& f = *h.form;
+        for (const QString& field : kFieldNames) {
+            QAccessibleTextInterface* t = textOf(f, field);
+            for (const QString& text :
+                 {QStringLiteral(" 5.0"), QStringLiteral("3200"), QStringLiteral("差 2 m")}) {
+                setFieldText(f, field, text);
+                for (int k = 0; k < text.size(); ++k) {
+                    int start = -2, end = -2;
+                    const QString a = t->attributes(k, &start, &end);
+                    const QString where =
+                        QStringLiteral("%1 \"%2\" at %3: %4..%5").arg(field, text).arg(k).arg(start).arg(end);
+                    QVERIFY2(start <= k && k < end, qPrintable(where));
+                    QVERIFY2(a.contains(QStringLiteral("font-family:")), qPrintable(where + " " + a));
+                }
+            }
+        }
+    }
+
+    // Each character's place is where it is drawn, side by side in its field, and a point at a
+    // character's left finds it.
+    void characterPlaces() {
+        Harness h;
+        Form1& f = *h.form;
+        const std::pair<QLineEdit*, const char*> fields[] = {
+            {f.Text1.edit(), " 53.3"}, {f.Text3.edit(), "100"}, {f.Combo1.combo()->lineEdit(), "5"}};
+        for (const auto& [e, text] : fields) {
+            e->setText(QString::fromUtf8(text));
+            e->repaint(); // where the text is drawn is worked out as it is drawn
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(e);
+            QAccessibleTextInterface* t = a->textInterface();
+            const QRect field = a->rect();
+            QCOMPARE(field, QRect(e->mapToGlobal(QPoint(0, 0)), e->size()));
+            const QString name = e->accessibleName();
+            int right = -1;
+            const int n = t->characterCount();
+            for (int k = 0; k < n; ++k) {
+                const QRect r = t->characterRect(k);
+                QVERIFY2(field.contains(r), qPrintable(QStringLiteral("%1 %2: %3,%4 %5x%6 in %7,%8 %9x%10")
+                                                           .arg(name)
+                                                           .arg(k)
+                                                           .arg(r.x())
+                                                           .arg(r.y())
+                                                           .arg(r.width())
+                                                           .arg(r.height())
+                                                           .arg(field.x())
+                                                           .arg(field.y())
+                                                           .arg(field.width())
+                                                           .arg(field.height())));
+                if (right >= 0)
+                    QVERIFY2(std::abs(r.left() - right) <= 1, qPrintable(name));
+                right = r.right() + 1;
+                QCOMPARE(t->offsetAtPoint(QPoint(r.left() + 1, r.center().y())), k);
+            }
+            QCOMPARE(t->characterRect(n), QRect());
+        }
+    }
+
     // ---- What the tree says
 
     void treeAtStop() {
@@ -512,8 +761,7 @@ private slots:
     }
 
     // A screen reader's places are the screen's pixels as drawn, at every zoom and in full screen:
-    // Qt's bridge passes on what the interfaces say. The text fields keep Qt's own interface, in
-    // Qt's pixels, and are left out.
+    // Qt's bridge passes on what the interfaces say.
     void placesAsDrawn_data() {
         QTest::addColumn<qreal>("zoom");
         QTest::addColumn<bool>("full");
@@ -565,7 +813,7 @@ private slots:
                 if (QAccessibleInterface* c = a->child(i))
                     todo << c;
             auto* w = qobject_cast<QWidget*>(a->object());
-            if (a->role() == QAccessible::EditableText || (w && !w->isVisible()))
+            if (w && !w->isVisible())
                 continue;
             // The course is drawn, not a widget: its place on the window is known.
             const QRect design = w ? QRect(w->mapTo(&f, QPoint()), w->size())
@@ -592,9 +840,9 @@ private slots:
                              .arg(drawn.height());
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
-        QCOMPARE(
-            checked,
-            31); // the window, 7 buttons, 2 frames, 6 boxes, the speed box, gamen, 12 options, the course
+        // The window, 7 buttons, 2 frames, 6 boxes, the speed box, gamen, 12 options, the course and
+        // the three text fields.
+        QCOMPARE(checked, 34);
         if (r == 1.25)
             QCOMPARE(access(f.end.widget())->rect().translated(-frame.topLeft()), QRect(1160, 10, 101, 41));
     }

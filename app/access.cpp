@@ -3,10 +3,12 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <cmath>
 #include <limits>
 
+#include "announcer.h"
 #include "form1.h"
 #include "windowscale.h"
 
@@ -136,11 +138,13 @@ class WindowAccess : public QAccessibleWidget {
 public:
     explicit WindowAccess(Form1* form) : QAccessibleWidget(form, QAccessible::Window) {}
     QRect rect() const override { return platform::screenPixels(widget()); }
-    int childCount() const override { return QAccessibleWidget::childCount() + 1; }
+    int childCount() const override { return QAccessibleWidget::childCount() + 2; }
     QAccessibleInterface* child(int index) const override {
         const int widgets = QAccessibleWidget::childCount();
         if (index == widgets)
             return form()->courseAccess();
+        if (index == widgets + 1)
+            return notice();
         QAccessibleInterface* c = QAccessibleWidget::child(index);
         if (c && c->object() == &form()->gamen)
             return QAccessible::queryAccessibleInterface(form()->gamen.client());
@@ -151,6 +155,8 @@ public:
             return -1;
         if (child == form()->courseAccess())
             return QAccessibleWidget::childCount();
+        if (child == notice())
+            return QAccessibleWidget::childCount() + 1;
         if (child->object() == form()->gamen.client())
             return QAccessibleWidget::indexOfChild(QAccessible::queryAccessibleInterface(&form()->gamen));
         return QAccessibleWidget::indexOfChild(child);
@@ -158,6 +164,10 @@ public:
 
 private:
     Form1* form() const { return static_cast<Form1*>(widget()); }
+    QAccessibleInterface* notice() const {
+        const auto* a = form()->findChild<Announcer*>(QString(), Qt::FindDirectChildrenOnly);
+        return a ? a->notice() : nullptr;
+    }
 };
 
 class GraphAccess : public QAccessibleWidget {
@@ -272,6 +282,18 @@ void Form1::setUpAccessibility() {
         dropInterface(o);
     m_course = new CourseAccess(this);
     QAccessible::registerAccessibleInterface(m_course);
+    auto* announcer = new Announcer(this);
+    // The gap's value shown at a stop, by its switch, is told at once: the stop's words are already
+    // said. Written frame by frame during a run, it is not.
+    connect(Text3.edit(), &QLineEdit::textChanged, announcer, [this, announcer](const QString& text) {
+        if (Check6.Value == 1 && !m_waits.empty() && m_waits.back()->kind == Wait::Stop)
+            announcer->say(QStringLiteral("２人の差の値 %1メートル").arg(text.trimmed()));
+    });
+    // The speed box's value follows its text as the user types, as a reader of a value expects.
+    connect(Combo1.combo(), &QComboBox::editTextChanged, announcer, [this] {
+        QAccessibleValueChangeEvent event(Combo1.combo(), sim::DelayFromText(Combo1.Text().toStdString()));
+        QAccessible::updateAccessibility(&event);
+    });
     // The frame's caption tells the automatic "Ｐさん" from the manual one.
     name(Command1.button(), "自動 Ｐさん");
     name(Command2.button(), "自動 Ｐさん・Ｑさん");
@@ -305,7 +327,8 @@ QAccessibleInterface* Form1::courseAccess() const {
 }
 
 // The scene in words on the graph and the course, for a screen reader to read on request; written at
-// the start picture, at each stop and at the end of a run, never frame by frame.
+// the start picture, at each stop and at the end of a run, never frame by frame. The stops and the
+// arrival are told at once as well.
 void Form1::describeScene() {
     if (!m_course)
         return;
@@ -313,4 +336,21 @@ void Form1::describeScene() {
         sim::SceneText(Text1.Text().toStdString(), double(Shape1(0).Top), double(Shape1(1).Top)));
     gamen.client()->setAccessibleDescription(text);
     static_cast<CourseAccess*>(m_course)->setDescription(text);
+    auto* announcer = findChild<Announcer*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!announcer)
+        return;
+    const bool atStart = Shape1(0).Top == 600 && Shape1(1).Top == 600;
+    if (atStart) {
+        announcer->forget();
+        return;
+    }
+    // One past the last frame of phase one (P alone) or of phase two: the run has ended.
+    const bool ended = runY == 199 || runY == 66;
+    const bool qWalked = Shape1(1).Top != 600;
+    QString words = text;
+    if (ended)
+        words += qWalked ? QStringLiteral("　Ｑさん到着") : QStringLiteral("　Ｐさん到着");
+    else if (Shape1(0).Top == 200 && Text1.Text().trimmed() == QStringLiteral("40.0"))
+        words += QStringLiteral("　Ｐさん到着");
+    announcer->say(words);
 }

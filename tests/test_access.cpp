@@ -15,6 +15,12 @@
 #include <mutex>
 #include <thread>
 
+#if PW_SCALE_PRIVATE
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+#endif
+
 #include "keys.h"
 #include "parking.h"
 #include "support.h"
@@ -247,7 +253,66 @@ const QStringList kFieldTexts{
     "",        " 5.0",         "53.3",         "3200",          "100", "20", " ", "5.0 ", "Hi. 5.0 m! x",
     "1,000.5", "５分　差 2 m", "𠮷野家。次？", "e\u0301t\u00e9"};
 
-const QString kFive = QStringLiteral("5.0分　Ｐさん 400 m　Ｑさん 300 m　差 100 m");
+// What a reader is told without asking, and the speed box's value events, while one lives.
+class Heard {
+public:
+    Heard() {
+        s_heard = this;
+        m_was = QAccessible::installUpdateHandler(&Heard::record);
+#if PW_SCALE_PRIVATE
+        // Offscreen no bridge turns accessibility on, and Qt drops every event (private API:
+        // QGuiApplicationPrivate::platformIntegration, QPlatformAccessibility::setActive).
+        m_wasActive = QAccessible::isActive();
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+#endif
+    }
+    ~Heard() {
+#if PW_SCALE_PRIVATE
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(m_wasActive);
+#endif
+        QAccessible::installUpdateHandler(m_was);
+        s_heard = nullptr;
+    }
+    Heard(const Heard&) = delete;
+    Heard& operator=(const Heard&) = delete;
+    static bool canListen() {
+        return PW_SCALE_PRIVATE;
+    }
+    QStringList told;     // the words, as a reader gets them
+    QList<double> values; // the speed box's value events
+
+private:
+    static void record(QAccessibleEvent* e) {
+        if (!s_heard)
+            return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        if (e->type() == QAccessible::Announcement)
+            s_heard->told << static_cast<QAccessibleAnnouncementEvent*>(e)->message();
+#else
+        if (e->type() == QAccessible::ObjectShow &&
+            e->accessibleInterface()->role() == QAccessible::Notification)
+            s_heard->told << e->accessibleInterface()->text(QAccessible::Name);
+#endif
+        if (e->type() == QAccessible::ValueChanged && qobject_cast<QComboBox*>(e->object()))
+            s_heard->values << static_cast<QAccessibleValueChangeEvent*>(e)->value().toDouble();
+    }
+    static inline Heard* s_heard = nullptr;
+    QAccessible::UpdateHandler m_was = nullptr;
+    bool m_wasActive = false;
+};
+
+// The words of a stop of the P-and-Q run, at whole minutes.
+QString stopWords(int minutes) {
+    const int p = std::min(80 * minutes, 3200), q = 60 * minutes;
+    return QStringLiteral("%1.0分　Ｐさん %2メートル　Ｑさん %3メートル　差 %4メートル")
+               .arg(minutes)
+               .arg(p)
+               .arg(q)
+               .arg(p - q) +
+           (minutes == 40 ? QStringLiteral("　Ｐさん到着") : QString());
+}
+
+const QString kFive = QStringLiteral("5.0分　Ｐさん 400メートル　Ｑさん 300メートル　差 100メートル");
 
 } // namespace
 
@@ -526,6 +591,62 @@ private slots:
         QCOMPARE(copy(), rest);
     }
 
+    // ---- What a reader is told
+
+    // Each stop of a manual run and the arrival are told once, with their units in words; the frames
+    // between them and the start picture are not. The gap's value shown at a stop is told as well.
+    void stopsTold() {
+        if (!Heard::canListen())
+            QSKIP("accessibility cannot be turned on offscreen without Qt's private API");
+        Harness h;
+        Form1& f = *h.form;
+        Heard heard;
+        PauseSpy spy;
+        int stops = 0;
+        h.onPump = [&](Form1& form) {
+            if (!spy.paused())
+                return;
+            if (++stops == 1)
+                Harness::toggle(form.Check6); // the gap's value at the 5.0 stop
+            form.nextPressed = 1;
+        };
+        Harness::click(f.Command5);
+        h.onPump = nullptr;
+        QStringList want;
+        for (int m = 5; m <= 50; m += 5) {
+            want << stopWords(m);
+            if (m == 5)
+                want << QStringLiteral("２人の差の値 100メートル");
+        }
+        want << QStringLiteral("53.3分　Ｐさん 3200メートル　Ｑさん 3198メートル　差 2メートル　Ｑさん到着");
+        QCOMPARE(heard.told, want);
+        QCOMPARE(stops, 10);
+        // "初期画面" tells nothing; the same run again is told again.
+        heard.told.clear();
+        Harness::click(f.Command3);
+        QCOMPARE(heard.told, QStringList());
+        Harness::click(f.Command1);
+        QCOMPARE(heard.told,
+                 QStringList{QStringLiteral(
+                     "40.0分　Ｐさん 3200メートル　Ｑさん 0メートル　差 3200メートル　Ｐさん到着")});
+    }
+
+    // Typing in the speed box sends its value as it changes, key by key.
+    void speedValueEvents() {
+        if (!Heard::canListen())
+            QSKIP("accessibility cannot be turned on offscreen without Qt's private API");
+        Harness h;
+        Form1& f = *h.form;
+        QLineEdit* edit = f.Combo1.combo()->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        Heard heard;
+        QTest::keyClicks(edit, QStringLiteral("150"));
+        QCOMPARE(heard.values, (QList<double>{1, 15, 150}));
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(heard.values.last(), 15.0);
+    }
+
     // ---- The text fields' text
 
     // Every query a reader makes of a field answers, at every offset, on every kind of piece; and
@@ -720,7 +841,7 @@ private slots:
         }
         QCOMPARE(named, 1);
         QCOMPARE(graph->text(QAccessible::Description),
-                 QStringLiteral("0.0分　Ｐさん 0 m　Ｑさん 0 m　差 0 m"));
+                 QStringLiteral("0.0分　Ｐさん 0メートル　Ｑさん 0メートル　差 0メートル"));
 
         QStringList descriptions, seen;
         QString midway;
@@ -744,7 +865,7 @@ private slots:
         // The start and the ten stops; the end comes after the last pump.
         QCOMPARE(seen.size(), 11);
         QCOMPARE(graph->text(QAccessible::Description),
-                 QStringLiteral("53.3分　Ｐさん 3200 m　Ｑさん 3198 m　差 2 m"));
+                 QStringLiteral("53.3分　Ｐさん 3200メートル　Ｑさん 3198メートル　差 2メートル"));
 
         QStringList controllers;
         QList<QAccessibleInterface*> todo{window};
@@ -815,6 +936,11 @@ private slots:
             auto* w = qobject_cast<QWidget*>(a->object());
             if (w && !w->isVisible())
                 continue;
+            // The notice a reader is told the stops by is drawn nowhere.
+            if (a->role() == QAccessible::Notification) {
+                QVERIFY(a->rect().isEmpty());
+                continue;
+            }
             // The course is drawn, not a widget: its place on the window is known.
             const QRect design = w ? QRect(w->mapTo(&f, QPoint()), w->size())
                                    : QRect(f.pictureOrigin() + QPoint(120, 108), QSize(152, 565));

@@ -207,7 +207,7 @@ def run_mode(frame, shot):
     check(speed.queryValue().currentValue == 20, "speed value %s" % speed.queryValue().currentValue)
     check(text_of(speed) == "20", "speed text '%s'" % text_of(speed))
     check(speed.getState().contains(pyatspi.STATE_EXPANDABLE), "the speed box is not expandable")
-    check(graph.description == "0.0分　Ｐさん 0 m　Ｑさん 0 m　差 0 m", "graph at rest: '%s'" % graph.description)
+    check(graph.description == "0.0分　Ｐさん 0メートル　Ｑさん 0メートル　差 0メートル", "graph at rest: '%s'" % graph.description)
     do(speed, "ShowMenu")
     wait(lambda: speed.getState().contains(pyatspi.STATE_EXPANDED), 5, "the speed list open")
     do(speed, "ShowMenu")
@@ -222,7 +222,7 @@ def run_mode(frame, shot):
         if not wait(lambda: graph.description.startswith(stop + "分"), 20, "the stop at " + stop):
             return
         if stop == "5.0":
-            five = "5.0分　Ｐさん 400 m　Ｑさん 300 m　差 100 m"
+            five = "5.0分　Ｐさん 400メートル　Ｑさん 300メートル　差 100メートル"
             check(graph.description == five, "graph at 5.0: '%s'" % graph.description)
             check(course.description == five, "course at 5.0: '%s'" % course.description)
             check(text_of(time_box) == " 5.0", "time text at 5.0: '%s'" % text_of(time_box))
@@ -247,7 +247,7 @@ def run_mode(frame, shot):
             nxt.queryComponent().grabFocus()
             wait(lambda: nxt.getState().contains(pyatspi.STATE_FOCUSED), 5, "次 focused")
         do(nxt, "Press")
-    end = "53.3分　Ｐさん 3200 m　Ｑさん 3198 m　差 2 m"
+    end = "53.3分　Ｐさん 3200メートル　Ｑさん 3198メートル　差 2メートル"
     wait(lambda: graph.description == end, 20, "the end of the run: '%s'" % graph.description)
     wait(lambda: not nxt.getState().contains(pyatspi.STATE_ENABLED), 5, "次 disabled at the end")
     wait(lambda: run.getState().contains(pyatspi.STATE_FOCUSED), 5, "the focus back on the run's button")

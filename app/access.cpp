@@ -265,7 +265,7 @@ void Form1::setUpAccessibility() {
     name(Check4.box(), "時間の値");
     name(Text1.edit(), "時間（分）");
     name(Text2.edit(), "時間の値（分）");
-    name(Text3.edit(), "２人の差の値（ｍ）");
+    name(Text3.edit(), "２人の差の値（メートル）");
     QAccessible::installFactory(classroomFactory); // once: a factory installed twice is kept once
     name(Combo1.combo(), "表示速度");
     name(Combo1.combo()->lineEdit(), "表示速度");

@@ -413,7 +413,47 @@ QAccessibleInterface* lineEditFactory(const QString&, QObject* object) {
     return nullptr;
 }
 
+QLineEdit* s_programWrites = nullptr;
+QAccessible::UpdateHandler s_nextHandler = nullptr;
+
+// During a program write every accessibility event passes here (Qt's update handler, public but
+// undocumented): the field's text events stop; the rest go on, to the handler installed before, or
+// to Qt's bridge, which Qt calls itself when no handler is installed.
+void passUpdate(QAccessibleEvent* e) {
+    if (s_programWrites && e->object() == s_programWrites) {
+        switch (e->type()) {
+        case QAccessible::TextInserted:
+        case QAccessible::TextRemoved:
+        case QAccessible::TextUpdated:
+        case QAccessible::TextCaretMoved:
+        case QAccessible::TextSelectionChanged:
+        case QAccessible::ValueChanged:
+            return;
+        default:
+            break;
+        }
+    }
+    if (s_nextHandler) {
+        s_nextHandler(e);
+        return;
+    }
+    const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(e);
+    QAccessible::installUpdateHandler(self);
+}
+
 } // namespace
+
+ProgramWrite::ProgramWrite(QLineEdit* edit) : m_was(s_programWrites) {
+    if (!m_was)
+        s_nextHandler = QAccessible::installUpdateHandler(passUpdate);
+    s_programWrites = edit;
+}
+ProgramWrite::~ProgramWrite() {
+    s_programWrites = m_was;
+    if (!m_was)
+        QAccessible::installUpdateHandler(s_nextHandler);
+}
 
 QAccessibleInterface* lineEditAccess(QLineEdit* edit) {
     static const bool installed = [] {

@@ -19,6 +19,21 @@ enum class TextSide : std::uint8_t { Before, At, After };
 QString textPiece(const QString& text, QAccessible::TextBoundaryType type, TextSide side, int offset,
                   int* start, int* end);
 
+// While one lives, the program writes `edit`'s text, and the field tells no reader of it: no text or
+// caret events. A field the program writes frame by frame would flood a reader (Orca drops what
+// comes after a hundred waiting events, the stops' words with them) and draw its place along. A
+// reader still reads the text on request; what the program means to tell, it tells by itself.
+class ProgramWrite {
+public:
+    explicit ProgramWrite(QLineEdit* edit);
+    ~ProgramWrite();
+    ProgramWrite(const ProgramWrite&) = delete;
+    ProgramWrite& operator=(const ProgramWrite&) = delete;
+
+private:
+    QLineEdit* m_was;
+};
+
 // The accessible interface of a line edit, ours whatever Qt has cached for it. The factory for all
 // line edits is installed by the first call.
 QAccessibleInterface* lineEditAccess(QLineEdit* edit);

@@ -487,6 +487,7 @@ void TextBox::setText(QString v) {
     // it. Where setting it would move the cursor or drop a selection, it is set.
     if (v == m_edit->text() && !m_edit->hasSelectedText() && m_edit->cursorPosition() == v.size())
         return;
+    const ProgramWrite quiet(m_edit);
     m_edit->setText(v);
 }
 

@@ -280,6 +280,7 @@ public:
     }
     QStringList told;     // the words, as a reader gets them
     QList<double> values; // the speed box's value events
+    QObjectList textFrom; // the objects of text and caret events
 
 private:
     static void record(QAccessibleEvent* e) {
@@ -293,6 +294,16 @@ private:
             e->accessibleInterface()->role() == QAccessible::Notification)
             s_heard->told << e->accessibleInterface()->text(QAccessible::Name);
 #endif
+        switch (e->type()) {
+        case QAccessible::TextInserted:
+        case QAccessible::TextRemoved:
+        case QAccessible::TextUpdated:
+        case QAccessible::TextCaretMoved:
+            s_heard->textFrom << e->object();
+            break;
+        default:
+            break;
+        }
         if (e->type() == QAccessible::ValueChanged && qobject_cast<QComboBox*>(e->object()))
             s_heard->values << static_cast<QAccessibleValueChangeEvent*>(e)->value().toDouble();
     }
@@ -629,6 +640,26 @@ private slots:
         QCOMPARE(heard.told,
                  QStringList{QStringLiteral(
                      "40.0分　Ｐさん 3200メートル　Ｑさん 0メートル　差 3200メートル　Ｐさん到着")});
+    }
+
+    // What the program writes into a field, frame by frame in a run, sends no text events, which
+    // flooded a reader and drew its place along; what the user types sends them.
+    void programWritesQuiet() {
+        if (!Heard::canListen())
+            QSKIP("accessibility cannot be turned on offscreen without Qt's private API");
+        Harness h;
+        Form1& f = *h.form;
+        f.Check4.box()->click(); // the time tag follows the run
+        f.Check6.box()->click();
+        Heard heard;
+        Harness::click(f.Command2);
+        QCOMPARE(f.Text1.Text(), QStringLiteral(" 53.3"));
+        QCOMPARE(heard.textFrom, QObjectList());
+        QCOMPARE(heard.told.size(), 1); // the arrival
+        f.Text1.edit()->setFocus();
+        QTest::keyClick(f.Text1.edit(), Qt::Key_End);
+        QTest::keyClicks(f.Text1.edit(), QStringLiteral("7"));
+        QVERIFY(heard.textFrom.contains(f.Text1.edit()));
     }
 
     // Typing in the speed box sends its value as it changes, key by key.

@@ -226,7 +226,7 @@ def run_mode(frame, shot):
             check(graph.description == five, "graph at 5.0: '%s'" % graph.description)
             check(course.description == five, "course at 5.0: '%s'" % course.description)
             check(text_of(time_box) == " 5.0", "time text at 5.0: '%s'" % text_of(time_box))
-            fields = [time_box, speed] + [by_name(tree, n) for n in ("時間の値（分）", "２人の差の値（ｍ）")]
+            fields = [time_box, speed] + [by_name(tree, n) for n in ("時間の値（分）", "２人の差の値（メートル）")]
             print("%d text queries answered at the 5.0 stop" % text_queries([f for f in fields if f is not None]))
             print("--- the accessible tree at the 5.0 stop")
             for depth, a in walk(frame):

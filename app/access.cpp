@@ -2,6 +2,7 @@
 // in it, the speed box as one control, and the scene in words at each stop.
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -288,6 +289,15 @@ void Form1::setUpAccessibility() {
     connect(Text3.edit(), &QLineEdit::textChanged, announcer, [this, announcer](const QString& text) {
         if (Check6.Value == 1 && !m_waits.empty() && m_waits.back()->kind == Wait::Stop)
             announcer->say(QStringLiteral("２人の差の値 %1メートル").arg(text.trimmed()));
+    });
+    // "次" disabled while it has the focus, by a reset at a stop pressed through a reader's action
+    // (which leaves the focus where it was), hands the focus on to the next control in the order,
+    // the palette; "初期画面", which did it, takes it instead. The end of a manual run moves the focus
+    // off "次" before disabling it.
+    connect(qApp, &QApplication::focusChanged, announcer, [this](QWidget* old, QWidget* now) {
+        if (old == Command6.button() && !Command6.button()->isEnabled() && now != Command3.button() &&
+            isAncestorOf(now))
+            Command3.button()->setFocus(Qt::OtherFocusReason);
     });
     // The speed box's value follows its text as the user types, as a reader of a value expects.
     connect(Combo1.combo(), &QComboBox::editTextChanged, announcer, [this] {

@@ -532,6 +532,23 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), widget(focusAfter));
     }
 
+    // "初期画面" pressed by its action at a stop, while "次" has the focus, which the reset disables:
+    // the focus lands on "初期画面", not on the palette after "次" in the order.
+    void focusAfterResetAtStop() {
+        Harness h;
+        Form1& f = *h.form;
+        (void)QTest::qWaitForWindowActive(&f);
+        QWidget* focusAfter = nullptr;
+        atStop(h, f.Command5, QStringLiteral(" 5.0"), [&](Form1& form) {
+            form.Command6.button()->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget(), form.Command6.button());
+            act(form.Command3.widget(), QAccessibleActionInterface::pressAction());
+            QTRY_VERIFY(!form.Command6.Enabled);
+            focusAfter = QApplication::focusWidget();
+        });
+        QCOMPARE(focusAfter, f.Command3.widget());
+    }
+
     void focusMarkOnGamen() {
         // gamen shows that it has the focus, on its edge: nothing inside its client area changes, so the
         // picture the runs and the pen leave is the same with and without the focus.

@@ -171,6 +171,13 @@ private:
     }
 };
 
+// Another top-level window of the program, the table's: a frame too, placed as drawn.
+class FrameAccess : public QAccessibleWidget {
+public:
+    explicit FrameAccess(QWidget* w) : QAccessibleWidget(w, QAccessible::Window) {}
+    QRect rect() const override { return platform::screenPixels(widget()); }
+};
+
 class GraphAccess : public QAccessibleWidget {
 public:
     explicit GraphAccess(QWidget* canvas) : QAccessibleWidget(canvas, QAccessible::Chart) {}
@@ -243,6 +250,8 @@ QAccessibleInterface* classroomFactory(const QString&, QObject* object) {
         return new GraphAccess(static_cast<QWidget*>(object));
     if (kind == "speed")
         return new SpeedBoxAccess(static_cast<QComboBox*>(object));
+    if (kind == "frame")
+        return new FrameAccess(static_cast<QWidget*>(object));
     return nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMap>
+#include <QTableWidget>
 #include <QWindow>
 #include <chrono>
 #include <cmath>
@@ -25,6 +26,7 @@
 #include "parking.h"
 #include "support.h"
 #include "textaccess.h"
+#include "valuestable.h"
 
 namespace {
 
@@ -547,6 +549,45 @@ private slots:
             focusAfter = QApplication::focusWidget();
         });
         QCOMPARE(focusAfter, f.Command3.widget());
+    }
+
+    // ---- The table of values
+
+    // A reader finds the table's window as a frame and the grid as a table, hears the times with
+    // their unit and the rows' names in words, and is told when the table opens and closes.
+    void tableForReaders() {
+        Harness h;
+        Form1& f = *h.form;
+        Heard heard;
+        f.table().toggle();
+        QAccessibleInterface* window = access(f.table().window());
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("表"));
+        QAccessibleInterface* grid = access(f.table().grid());
+        QCOMPARE(grid->role(), QAccessible::Table);
+        QAccessibleTableInterface* t = grid->tableInterface();
+        QVERIFY(t);
+        QCOMPARE(t->columnCount(), 12);
+        // Qt hands out new header cells that nobody holds; the cache takes them, to free them.
+        const auto names = [](const QList<QAccessibleInterface*>& cells) {
+            QStringList out;
+            for (QAccessibleInterface* i : cells) {
+                out << i->text(QAccessible::Name);
+                QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(i));
+            }
+            return out;
+        };
+        QStringList columns, rows;
+        for (int c = 0; c < t->columnCount(); ++c)
+            columns << names(t->cellAt(0, c)->tableCellInterface()->columnHeaderCells());
+        for (int r = 0; r < t->rowCount(); ++r)
+            rows << names(t->cellAt(r, 0)->tableCellInterface()->rowHeaderCells());
+        QCOMPARE(columns, QStringList({"0分", "5分", "10分", "15分", "20分", "25分", "30分", "35分", "40分",
+                                       "45分", "50分", "53.3分"}));
+        QCOMPARE(rows, QStringList({"Ｐさん（メートル）", "Ｑさん（メートル）", "２人の差（メートル）"}));
+        f.table().toggle();
+        if (Heard::canListen())
+            QCOMPARE(heard.told, QStringList({"表を開きました", "表を閉じました"}));
     }
 
     void focusMarkOnGamen() {

@@ -71,8 +71,20 @@ def frame_of(pid):
     return None
 
 
+def find_window(pid, name):
+    for app in pyatspi.Registry.getDesktop(0):
+        try:
+            if app is not None and app.get_process_id() == pid:
+                for child in app:
+                    if child is not None and child.name == name:
+                        return child
+        except Exception:
+            pass
+    return None
+
+
 def key(name):
-    subprocess.run(["xdotool", "key", name], check=True)
+    subprocess.run(["xdotool", "key", name], check=True, timeout=10)
     time.sleep(1.5)  # Orca speaks what the key did
 
 
@@ -127,6 +139,26 @@ def drive(pid):
         key("Next")
     check(wait_for(lambda: graph.description + "　Ｑさん到着" == END, 30), "the run ended")
     time.sleep(2)
+    # The table by its key, then into it by the keyboard: a click's worth of activation, then the
+    # arrows along the top row.
+    key("t")
+    table = None
+    wait_for(lambda: find_window(pid, "表") is not None, 10)
+    table = find_window(pid, "表")
+    check(table is not None, "the table's window is in the tree")
+    if table is None:
+        return 1
+    grid = find(table, "表", pyatspi.ROLE_TABLE)
+    check(grid is not None, "the table is a table")
+    if grid is None:
+        return 1
+    # A click on its first cell gives the table the keys, as a sighted user's would.
+    e = grid.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(e.x + 180), str(e.y + 50), "click", "1"], check=True, timeout=10)
+    time.sleep(1.5)
+    for _ in range(3):
+        key("Right")
+    key("Down")
     return 1 if FAILS else 0
 
 
@@ -159,9 +191,16 @@ def check_log(log):
     # After the ticks at the stop the place went to 次 and stayed there through the run, until its end
     # gave the focus back to the run's button.
     if gap is not None:
-        places = [w for kind, w in events[gap:] if kind == "place"]
+        arrival = first(notice(END), gap) or len(events)
+        places = [w for kind, w in events[gap:arrival] if kind == "place"]
         check(places[:1] == ["push button | 次"] and all(p.startswith("push button") for p in places),
               "Orca's place stayed on the buttons through the run: %s" % places)
+    # The table told as it opens, and its cells read with their column's time.
+    opened = first(notice("表を開きました"))
+    check(opened is not None, "the table's opening told")
+    if opened is not None:
+        headers = [w for kind, w in events[opened:] if kind == "say" and re.search(r"\b(0|5|10|15)分", w)]
+        check(len(headers) > 0, "the table's cells read with their time, as 5分: %s" % headers)
     return 1 if FAILS else 0
 
 

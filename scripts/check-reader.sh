@@ -78,6 +78,8 @@ status=0
 timeout 240 /usr/bin/python3 "$top/scripts/check-reader.py" drive "$program_pid" || status=$?
 # Orca writes its debug log whole when it ends.
 kill "$orca_pid" 2>/dev/null || true
+for _ in $(seq 50); do kill -0 "$orca_pid" 2>/dev/null || break; sleep 0.1; done
+kill -9 "$orca_pid" 2>/dev/null || true
 wait "$orca_pid" 2>/dev/null || true
 /usr/bin/python3 "$top/scripts/check-reader.py" check "$tmp/orca.log" || status=$?
 if [ "$status" -ne 0 ]; then

@@ -2,11 +2,15 @@
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <cmath>
 #include <limits>
 
+#include "announcer.h"
+#include "form1.h"
 #include "windowscale.h"
 
 namespace {
@@ -135,11 +139,13 @@ class WindowAccess : public QAccessibleWidget {
 public:
     explicit WindowAccess(Form1* form) : QAccessibleWidget(form, QAccessible::Window) {}
     QRect rect() const override { return platform::screenPixels(widget()); }
-    int childCount() const override { return QAccessibleWidget::childCount() + 1; }
+    int childCount() const override { return QAccessibleWidget::childCount() + 2; }
     QAccessibleInterface* child(int index) const override {
         const int widgets = QAccessibleWidget::childCount();
         if (index == widgets)
             return course();
+        if (index == widgets + 1)
+            return notice();
         QAccessibleInterface* c = QAccessibleWidget::child(index);
         if (c && c->object() == &form()->gamen)
             return QAccessible::queryAccessibleInterface(form()->gamen.client());
@@ -150,6 +156,8 @@ public:
             return -1;
         if (child == course())
             return QAccessibleWidget::childCount();
+        if (child == notice())
+            return QAccessibleWidget::childCount() + 1;
         if (child->object() == form()->gamen.client())
             return QAccessibleWidget::indexOfChild(QAccessible::queryAccessibleInterface(&form()->gamen));
         return QAccessibleWidget::indexOfChild(child);
@@ -161,6 +169,17 @@ private:
         const auto* reader = form()->findChild<ScreenReader*>(QString(), Qt::FindDirectChildrenOnly);
         return reader ? reader->courseAccess() : nullptr;
     }
+    QAccessibleInterface* notice() const {
+        const auto* a = form()->findChild<Announcer*>(QString(), Qt::FindDirectChildrenOnly);
+        return a ? a->notice() : nullptr;
+    }
+};
+
+// Another top-level window of the program, the table's: a frame too, placed as drawn.
+class FrameAccess : public QAccessibleWidget {
+public:
+    explicit FrameAccess(QWidget* w) : QAccessibleWidget(w, QAccessible::Window) {}
+    QRect rect() const override { return platform::screenPixels(widget()); }
 };
 
 class GraphAccess : public QAccessibleWidget {
@@ -235,6 +254,8 @@ QAccessibleInterface* classroomFactory(const QString&, QObject* object) {
         return new GraphAccess(static_cast<QWidget*>(object));
     if (kind == "speed")
         return new SpeedBoxAccess(static_cast<QComboBox*>(object));
+    if (kind == "frame")
+        return new FrameAccess(static_cast<QWidget*>(object));
     return nullptr;
 }
 
@@ -259,7 +280,7 @@ ScreenReader::ScreenReader(Form1& form) : QObject(&form), m_form(form) {
     name(f.Check4.box(), "時間の値");
     name(f.Text1.edit(), "時間（分）");
     name(f.Text2.edit(), "時間の値（分）");
-    name(f.Text3.edit(), "２人の差の値（ｍ）");
+    name(f.Text3.edit(), "２人の差の値（メートル）");
     QAccessible::installFactory(classroomFactory); // once: a factory installed twice is kept once
     name(f.Combo1.combo(), "表示速度");
     name(f.Combo1.combo()->lineEdit(), "表示速度");
@@ -276,6 +297,30 @@ ScreenReader::ScreenReader(Form1& form) : QObject(&form), m_form(form) {
         dropInterface(o);
     m_course = new CourseAccess(&f);
     QAccessible::registerAccessibleInterface(m_course);
+    auto* announcer = new Announcer(&f);
+    // The gap's value shown at a stop, by its switch, is told at once: the stop's words are already
+    // said. Written frame by frame during a run, it is not.
+    connect(f.Text3.edit(), &QLineEdit::textChanged, announcer, [this, announcer](const QString& text) {
+        if (m_form.Check6.Value == 1 && !m_waits.empty() && m_waits.back() == Form1::WaitKind::Stop)
+            announcer->say(QStringLiteral("２人の差の値 %1メートル").arg(text.trimmed()));
+    });
+    // "次" disabled while it has the focus, by a reset at a stop pressed through a reader's action
+    // (which leaves the focus where it was), hands the focus on to the next control in the order,
+    // the palette; "初期画面", which did it, takes it instead. The end of a manual run moves the focus
+    // off "次" before disabling it.
+    connect(qApp, &QApplication::focusChanged, announcer, [this](QWidget* old, QWidget* now) {
+        Form1& f = m_form;
+        if (old == f.Command6.button() && !f.Command6.button()->isEnabled() && now != f.Command3.button() &&
+            f.isAncestorOf(now))
+            f.Command3.button()->setFocus(Qt::OtherFocusReason);
+    });
+    // The speed box's value follows its text as the user types, as a reader of a value expects.
+    connect(f.Combo1.combo(), &QComboBox::editTextChanged, announcer, [this] {
+        const Form1& f = m_form;
+        QAccessibleValueChangeEvent event(f.Combo1.combo(),
+                                          sim::DelayFromText(f.Combo1.Text().toStdString()));
+        QAccessible::updateAccessibility(&event);
+    });
     // The frame's caption tells the automatic "Ｐさん" from the manual one.
     name(f.Command1.button(), "自動 Ｐさん");
     name(f.Command2.button(), "自動 Ｐさん・Ｑさん");
@@ -295,9 +340,11 @@ ScreenReader::ScreenReader(Form1& form) : QObject(&form), m_form(form) {
     connect(&form, &Form1::sceneReset, this, &ScreenReader::describeScene);
     connect(&form, &Form1::runEnded, this, &ScreenReader::describeScene);
     connect(&form, &Form1::waitBegan, this, [this](Form1::WaitKind kind) {
+        m_waits.push_back(kind);
         if (kind == Form1::WaitKind::Stop)
             describeScene();
     });
+    connect(&form, &Form1::waitEnded, this, [this] { m_waits.pop_back(); });
     connect(&form, &Form1::closing, this, &ScreenReader::leave);
     describeScene(); // the start picture
 }
@@ -321,7 +368,8 @@ void ScreenReader::leave() {
 }
 
 // The scene in words on the graph and the course, for a screen reader to read on request; written at
-// the start picture, at each stop and at the end of a run, never frame by frame.
+// the start picture, at each stop and at the end of a run, never frame by frame. The stops and the
+// arrival are told at once as well.
 void ScreenReader::describeScene() {
     if (!m_course)
         return;
@@ -330,4 +378,21 @@ void ScreenReader::describeScene() {
         sim::SceneText(f.Text1.Text().toStdString(), double(f.Shape1(0).Top), double(f.Shape1(1).Top)));
     f.gamen.client()->setAccessibleDescription(text);
     static_cast<CourseAccess*>(m_course)->setDescription(text);
+    auto* announcer = f.findChild<Announcer*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!announcer)
+        return;
+    const bool atStart = f.Shape1(0).Top == 600 && f.Shape1(1).Top == 600;
+    if (atStart) {
+        announcer->forget();
+        return;
+    }
+    // One past the last frame of phase one (P alone) or of phase two: the run has ended.
+    const bool ended = f.runY == 199 || f.runY == 66;
+    const bool qWalked = f.Shape1(1).Top != 600;
+    QString words = text;
+    if (ended)
+        words += qWalked ? QStringLiteral("　Ｑさん到着") : QStringLiteral("　Ｐさん到着");
+    else if (f.Shape1(0).Top == 200 && f.Text1.Text().trimmed() == QStringLiteral("40.0"))
+        words += QStringLiteral("　Ｐさん到着");
+    announcer->say(words);
 }

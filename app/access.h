@@ -3,6 +3,7 @@
 // in it, the speed box as one control, and the scene in words at the start picture, at each stop
 // and at the end of a run.
 #include <QObject>
+#include <vector>
 
 #include "form1.h"
 
@@ -23,4 +24,5 @@ private:
 
     Form1& m_form;
     QAccessibleInterface* m_course = nullptr;
+    std::vector<Form1::WaitKind> m_waits; // innermost last
 };

@@ -1,5 +1,6 @@
 #include "valuestable.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
@@ -15,6 +16,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "announcer.h"
 #include "colors.h"
 #include "fonts.h"
 #include "form1.h"
@@ -138,6 +140,8 @@ void ValuesTable::toggle() {
         m_window->close();
         if (wasActive) // the keys go on to the main window, as they came from there
             m_form.activateWindow();
+        if (auto* a = m_form.findChild<Announcer*>(QString(), Qt::FindDirectChildrenOnly))
+            a->say(QStringLiteral("表を閉じました"));
         return;
     }
     if (!m_window)
@@ -149,6 +153,9 @@ void ValuesTable::toggle() {
     if (QWindow* own = m_window->windowHandle(); own && m_form.windowHandle())
         own->setTransientParent(m_form.windowHandle());
     m_window->show();
+    // It opens without the keys, so a reader would not notice it: it is told.
+    if (auto* a = m_form.findChild<Announcer*>(QString(), Qt::FindDirectChildrenOnly))
+        a->say(QStringLiteral("表を開きました"));
 }
 
 void ValuesTable::copy() {
@@ -167,6 +174,9 @@ void ValuesTable::build() {
     m_window = new QWidget(nullptr, Qt::Tool);
     QWidget* w = m_window;
     w->setWindowTitle(QStringLiteral("表"));
+    // A frame to a reader, as the main window is; any interface made before is dropped.
+    w->setProperty("pwAccessKind", QByteArrayLiteral("frame"));
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(w)));
     w->setWindowIcon(m_form.windowIcon());
     w->setAttribute(Qt::WA_QuitOnClose, false);
     w->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -206,6 +216,8 @@ void ValuesTable::build() {
     side->setHighlightSections(false);
     for (int c = 0; c < kColumns; ++c) {
         auto* item = new QTableWidgetItem(toQt(sim::TableTime(c)));
+        // A reader says the time with its unit, not a bare number.
+        item->setData(Qt::AccessibleTextRole, toQt(sim::TableTime(c)) + QStringLiteral("分"));
         item->setForeground(platform::vbColor(Form1::kDarkGreen));
         g->setHorizontalHeaderItem(c, item);
     }
@@ -213,6 +225,9 @@ void ValuesTable::build() {
     const std::uint32_t rowFore[kRows] = {0x00000000, 0x00000000, 0x000000FF};
     for (int r = 0; r < kRows; ++r) {
         auto* item = new QTableWidgetItem(QString::fromUtf8(kRowNames[r]));
+        item->setData(
+            Qt::AccessibleTextRole,
+            QString::fromUtf8(kRowNames[r]).replace(QStringLiteral("ｍ"), QStringLiteral("メートル")));
         item->setBackground(platform::vbColor(rowBack[r]));
         item->setForeground(platform::vbColor(rowFore[r]));
         g->setVerticalHeaderItem(r, item);

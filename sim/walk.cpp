@@ -85,11 +85,11 @@ std::string SceneText(std::string_view timeText, double pTop, double qTop) {
     std::string s(timeText);
     s += "分　Ｐさん ";
     s += metres(p);
-    s += " m　Ｑさん ";
+    s += "メートル　Ｑさん ";
     s += metres(q);
-    s += " m　差 ";
+    s += "メートル　差 ";
     s += metres(p > q ? p - q : q - p);
-    s += " m";
+    s += "メートル";
     return s;
 }
 

@@ -51,7 +51,8 @@ TagRow timeTag(std::int16_t runY);                         // Text2
 TagRow gapTag(std::int16_t runY);                          // Text3
 
 // The scene in words, for a screen reader: the shown time text and where the two markers stand
-// (their Top on the course, 600 at the start, 8 m a pixel), "5.0分　Ｐさん 400 m　Ｑさん 300 m　差 100 m".
+// (their Top on the course, 600 at the start, 8 m a pixel), "5.0分　Ｐさん 400メートル　Ｑさん
+// 300メートル　差 100メートル".
 std::string SceneText(std::string_view timeText, double pTop, double qTop);
 
 } // namespace sim

@@ -8,12 +8,25 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMap>
+#include <QTableWidget>
 #include <QWindow>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#if PW_SCALE_PRIVATE
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+#endif
 
 #include "keys.h"
 #include "parking.h"
 #include "support.h"
+#include "textaccess.h"
+#include "valuestable.h"
 
 namespace {
 
@@ -163,7 +176,156 @@ QString differences(const QMap<QString, QString>& want, const QMap<QString, QStr
     return out.join(QStringLiteral(", "));
 }
 
-const QString kFive = QStringLiteral("5.0分　Ｐさん 400 m　Ｑさん 300 m　差 100 m");
+// Ends the test run, saying where, if the work it watches has not returned after a minute: a query
+// that loops never returns, and a frozen program is the fault.
+class Watchdog {
+public:
+    Watchdog()
+        : m_thread([this] {
+              std::unique_lock lock(m_mutex);
+              if (!m_over.wait_for(lock, std::chrono::minutes(1), [this] { return m_done; }))
+                  qFatal("no answer: %s", qPrintable(m_where));
+          }) {}
+    ~Watchdog() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_over.notify_one();
+        m_thread.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+    void at(const QString& where) {
+        const std::lock_guard lock(m_mutex);
+        m_where = where;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_over;
+    bool m_done = false;
+    QString m_where;
+    std::thread m_thread;
+};
+
+const char* boundaryName(QAccessible::TextBoundaryType b) {
+    switch (b) {
+    case QAccessible::CharBoundary:
+        return "char";
+    case QAccessible::WordBoundary:
+        return "word";
+    case QAccessible::SentenceBoundary:
+        return "sentence";
+    case QAccessible::ParagraphBoundary:
+        return "paragraph";
+    case QAccessible::LineBoundary:
+        return "line";
+    case QAccessible::NoBoundary:
+        break;
+    }
+    return "none";
+}
+
+// The four text fields as a reader finds them, and the speed box, which reads its field.
+QAccessibleTextInterface* textOf(Form1& f, const QString& field) {
+    QWidget* w = field == "Text1"   ? f.Text1.widget()
+                 : field == "Text2" ? f.Text2.widget()
+                 : field == "Text3" ? f.Text3.widget()
+                 : field == "speed" ? f.Combo1.combo()->lineEdit()
+                                    : f.Combo1.widget();
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    return a ? a->textInterface() : nullptr;
+}
+
+void setFieldText(Form1& f, const QString& field, const QString& text) {
+    if (field == "Text1")
+        f.Text1.Text = text;
+    else if (field == "Text2")
+        f.Text2.Text = text;
+    else if (field == "Text3")
+        f.Text3.Text = text;
+    else
+        f.Combo1.Text = text;
+}
+
+const QStringList kFieldNames{"Text1", "Text2", "Text3", "speed", "speed box"};
+// What the fields show in a lesson, and what a user may type or paste into them.
+const QStringList kFieldTexts{
+    "",        " 5.0",         "53.3",         "3200",          "100", "20", " ", "5.0 ", "Hi. 5.0 m! x",
+    "1,000.5", "５分　差 2 m", "𠮷野家。次？", "e\u0301t\u00e9"};
+
+// What a reader is told without asking, and the speed box's value events, while one lives.
+class Heard {
+public:
+    Heard() {
+        s_heard = this;
+        m_was = QAccessible::installUpdateHandler(&Heard::record);
+#if PW_SCALE_PRIVATE
+        // Offscreen no bridge turns accessibility on, and Qt drops every event (private API:
+        // QGuiApplicationPrivate::platformIntegration, QPlatformAccessibility::setActive).
+        m_wasActive = QAccessible::isActive();
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+#endif
+    }
+    ~Heard() {
+#if PW_SCALE_PRIVATE
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(m_wasActive);
+#endif
+        QAccessible::installUpdateHandler(m_was);
+        s_heard = nullptr;
+    }
+    Heard(const Heard&) = delete;
+    Heard& operator=(const Heard&) = delete;
+    static bool canListen() {
+        return PW_SCALE_PRIVATE;
+    }
+    QStringList told;     // the words, as a reader gets them
+    QList<double> values; // the speed box's value events
+    QObjectList textFrom; // the objects of text and caret events
+
+private:
+    static void record(QAccessibleEvent* e) {
+        if (!s_heard)
+            return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        if (e->type() == QAccessible::Announcement)
+            s_heard->told << static_cast<QAccessibleAnnouncementEvent*>(e)->message();
+#else
+        if (e->type() == QAccessible::ObjectShow &&
+            e->accessibleInterface()->role() == QAccessible::Notification)
+            s_heard->told << e->accessibleInterface()->text(QAccessible::Name);
+#endif
+        switch (e->type()) {
+        case QAccessible::TextInserted:
+        case QAccessible::TextRemoved:
+        case QAccessible::TextUpdated:
+        case QAccessible::TextCaretMoved:
+            s_heard->textFrom << e->object();
+            break;
+        default:
+            break;
+        }
+        if (e->type() == QAccessible::ValueChanged && qobject_cast<QComboBox*>(e->object()))
+            s_heard->values << static_cast<QAccessibleValueChangeEvent*>(e)->value().toDouble();
+    }
+    static inline Heard* s_heard = nullptr;
+    QAccessible::UpdateHandler m_was = nullptr;
+    bool m_wasActive = false;
+};
+
+// The words of a stop of the P-and-Q run, at whole minutes.
+QString stopWords(int minutes) {
+    const int p = std::min(80 * minutes, 3200), q = 60 * minutes;
+    return QStringLiteral("%1.0分　Ｐさん %2メートル　Ｑさん %3メートル　差 %4メートル")
+               .arg(minutes)
+               .arg(p)
+               .arg(q)
+               .arg(p - q) +
+           (minutes == 40 ? QStringLiteral("　Ｐさん到着") : QString());
+}
+
+const QString kFive = QStringLiteral("5.0分　Ｐさん 400メートル　Ｑさん 300メートル　差 100メートル");
 
 } // namespace
 
@@ -372,6 +534,62 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), widget(focusAfter));
     }
 
+    // "初期画面" pressed by its action at a stop, while "次" has the focus, which the reset disables:
+    // the focus lands on "初期画面", not on the palette after "次" in the order.
+    void focusAfterResetAtStop() {
+        Harness h;
+        Form1& f = *h.form;
+        (void)QTest::qWaitForWindowActive(&f);
+        QWidget* focusAfter = nullptr;
+        atStop(h, f.Command5, QStringLiteral(" 5.0"), [&](Form1& form) {
+            form.Command6.button()->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget(), form.Command6.button());
+            act(form.Command3.widget(), QAccessibleActionInterface::pressAction());
+            QTRY_VERIFY(!form.Command6.Enabled);
+            focusAfter = QApplication::focusWidget();
+        });
+        QCOMPARE(focusAfter, f.Command3.widget());
+    }
+
+    // ---- The table of values
+
+    // A reader finds the table's window as a frame and the grid as a table, hears the times with
+    // their unit and the rows' names in words, and is told when the table opens and closes.
+    void tableForReaders() {
+        Harness h;
+        Form1& f = *h.form;
+        Heard heard;
+        additionOf<ValuesTable>(f).toggle();
+        QAccessibleInterface* window = access(additionOf<ValuesTable>(f).window());
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("表"));
+        QAccessibleInterface* grid = access(additionOf<ValuesTable>(f).grid());
+        QCOMPARE(grid->role(), QAccessible::Table);
+        QAccessibleTableInterface* t = grid->tableInterface();
+        QVERIFY(t);
+        QCOMPARE(t->columnCount(), 12);
+        // Qt hands out new header cells that nobody holds; the cache takes them, to free them.
+        const auto names = [](const QList<QAccessibleInterface*>& cells) {
+            QStringList out;
+            for (QAccessibleInterface* i : cells) {
+                out << i->text(QAccessible::Name);
+                QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(i));
+            }
+            return out;
+        };
+        QStringList columns, rows;
+        for (int c = 0; c < t->columnCount(); ++c)
+            columns << names(t->cellAt(0, c)->tableCellInterface()->columnHeaderCells());
+        for (int r = 0; r < t->rowCount(); ++r)
+            rows << names(t->cellAt(r, 0)->tableCellInterface()->rowHeaderCells());
+        QCOMPARE(columns, QStringList({"0分", "5分", "10分", "15分", "20分", "25分", "30分", "35分", "40分",
+                                       "45分", "50分", "53.3分"}));
+        QCOMPARE(rows, QStringList({"Ｐさん（メートル）", "Ｑさん（メートル）", "２人の差（メートル）"}));
+        additionOf<ValuesTable>(f).toggle();
+        if (Heard::canListen())
+            QCOMPARE(heard.told, QStringList({"表を開きました", "表を閉じました"}));
+    }
+
     void focusMarkOnGamen() {
         // gamen shows that it has the focus, on its edge: nothing inside its client area changes, so the
         // picture the runs and the pen leave is the same with and without the focus.
@@ -442,6 +660,247 @@ private slots:
         QCOMPARE(copy(), rest);
     }
 
+    // ---- What a reader is told
+
+    // Each stop of a manual run and the arrival are told once, with their units in words; the frames
+    // between them and the start picture are not. The gap's value shown at a stop is told as well.
+    void stopsTold() {
+        if (!Heard::canListen())
+            QSKIP("accessibility cannot be turned on offscreen without Qt's private API");
+        Harness h;
+        Form1& f = *h.form;
+        Heard heard;
+        PauseSpy spy;
+        int stops = 0;
+        h.onPump = [&](Form1& form) {
+            if (!spy.paused())
+                return;
+            if (++stops == 1)
+                Harness::toggle(form.Check6); // the gap's value at the 5.0 stop
+            form.nextPressed = 1;
+        };
+        Harness::click(f.Command5);
+        h.onPump = nullptr;
+        QStringList want;
+        for (int m = 5; m <= 50; m += 5) {
+            want << stopWords(m);
+            if (m == 5)
+                want << QStringLiteral("２人の差の値 100メートル");
+        }
+        want << QStringLiteral("53.3分　Ｐさん 3200メートル　Ｑさん 3198メートル　差 2メートル　Ｑさん到着");
+        QCOMPARE(heard.told, want);
+        QCOMPARE(stops, 10);
+        // "初期画面" tells nothing; the same run again is told again.
+        heard.told.clear();
+        Harness::click(f.Command3);
+        QCOMPARE(heard.told, QStringList());
+        Harness::click(f.Command1);
+        QCOMPARE(heard.told,
+                 QStringList{QStringLiteral(
+                     "40.0分　Ｐさん 3200メートル　Ｑさん 0メートル　差 3200メートル　Ｐさん到着")});
+    }
+
+    // What the program writes into a field, frame by frame in a run, sends no text events, which
+    // flooded a reader and drew its place along; what the user types sends them.
+    void programWritesQuiet() {
+        if (!Heard::canListen())
+            QSKIP("accessibility cannot be turned on offscreen without Qt's private API");
+        Harness h;
+        Form1& f = *h.form;
+        f.Check4.box()->click(); // the time tag follows the run
+        f.Check6.box()->click();
+        Heard heard;
+        Harness::click(f.Command2);
+        QCOMPARE(f.Text1.Text(), QStringLiteral(" 53.3"));
+        QCOMPARE(heard.textFrom, QObjectList());
+        QCOMPARE(heard.told.size(), 1); // the arrival
+        f.Text1.edit()->setFocus();
+        QTest::keyClick(f.Text1.edit(), Qt::Key_End);
+        QTest::keyClicks(f.Text1.edit(), QStringLiteral("7"));
+        QVERIFY(heard.textFrom.contains(f.Text1.edit()));
+    }
+
+    // Typing in the speed box sends its value as it changes, key by key.
+    void speedValueEvents() {
+        if (!Heard::canListen())
+            QSKIP("accessibility cannot be turned on offscreen without Qt's private API");
+        Harness h;
+        Form1& f = *h.form;
+        QLineEdit* edit = f.Combo1.combo()->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        Heard heard;
+        QTest::keyClicks(edit, QStringLiteral("150"));
+        QCOMPARE(heard.values, (QList<double>{1, 15, 150}));
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(heard.values.last(), 15.0);
+    }
+
+    // ---- The text fields' text
+
+    // Every query a reader makes of a field answers, at every offset, on every kind of piece; and
+    // each answer is a piece of the text where it says. Qt 6.4's own interface never returned from a
+    // word or sentence query at the end.
+    void textQueriesAnswer_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("boundaryNumber");
+        for (const QString& field : kFieldNames)
+            for (const auto b :
+                 {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+                  QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary})
+                QTest::addRow("%s %s", qPrintable(field), boundaryName(b)) << field << int(b);
+    }
+    void textQueriesAnswer() {
+        QFETCH(QString, field);
+        QFETCH(int, boundaryNumber);
+        const auto boundary = QAccessible::TextBoundaryType(boundaryNumber);
+        Harness h;
+        Form1& f = *h.form;
+        QAccessibleTextInterface* t = textOf(f, field);
+        QVERIFY(t);
+        Watchdog watchdog;
+        for (const QString& text : kFieldTexts) {
+            setFieldText(f, field, text);
+            const int n = t->characterCount();
+            QCOMPARE(n, text.size());
+            for (int offset = -1; offset <= n + 1; ++offset) {
+                for (const char* side : {"before", "at", "after"}) {
+                    const QString where = QStringLiteral("%1 %2 %3 \"%4\" at %5")
+                                              .arg(side, field, boundaryName(boundary), text)
+                                              .arg(offset);
+                    watchdog.at(where);
+                    int start = -2, end = -2;
+                    const QString got =
+                        side == QLatin1String("before") ? t->textBeforeOffset(offset, boundary, &start, &end)
+                        : side == QLatin1String("at")   ? t->textAtOffset(offset, boundary, &start, &end)
+                                                        : t->textAfterOffset(offset, boundary, &start, &end);
+                    if (offset > n || (offset < 0 && side != QLatin1String("at"))) {
+                        QVERIFY2(got.isEmpty() && start == -1 && end == -1, qPrintable(where));
+                        continue;
+                    }
+                    QVERIFY2(0 <= start && start <= end && end <= n, qPrintable(where));
+                    QVERIFY2(got == text.mid(start, end - start), qPrintable(where));
+                    const int caret = offset < 0 ? n : offset;
+                    if (side == QLatin1String("before"))
+                        QVERIFY2(end <= caret, qPrintable(where));
+                    else if (side == QLatin1String("after"))
+                        QVERIFY2(start > caret || start == n, qPrintable(where));
+                    else if (caret < n)
+                        QVERIFY2(start <= caret && caret < end, qPrintable(where));
+                    // At the end a word, sentence or line query reads the last piece.
+                    else if (boundary != QAccessible::CharBoundary)
+                        QVERIFY2(end == n && (n == 0 || start < n), qPrintable(where));
+                }
+            }
+        }
+    }
+
+    // The pieces a reader reads: numbers whole, characters with their marks, sentences to their stop.
+    void textPieces_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("boundaryNumber");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("piece");
+        QTest::addColumn<int>("start");
+        const int before = int(platform::TextSide::Before), at = int(platform::TextSide::At),
+                  after = int(platform::TextSide::After);
+        const int word = QAccessible::WordBoundary, ch = QAccessible::CharBoundary,
+                  sentence = QAccessible::SentenceBoundary;
+        QTest::addRow("word at the end") << " 5.0" << word << at << 4 << "5.0" << 1;
+        QTest::addRow("word at the space") << " 5.0" << word << at << 0 << " " << 0;
+        QTest::addRow("word after the space") << " 5.0" << word << after << 0 << "5.0" << 1;
+        QTest::addRow("word after the last") << " 5.0" << word << after << 2 << "" << 4;
+        QTest::addRow("word before the end") << " 5.0" << word << before << 4 << "5.0" << 1;
+        QTest::addRow("word before the first") << " 5.0" << word << before << 0 << "" << 0;
+        QTest::addRow("thousands") << "1,000 m" << word << at << 3 << "1,000" << 0;
+        QTest::addRow("unit") << "2 m" << word << at << 3 << "m" << 2;
+        QTest::addRow("kana and kanji") << "Ｐさん差" << word << at << 2 << "さん" << 1;
+        QTest::addRow("character at the end") << " 5.0" << ch << at << 4 << "" << 4;
+        QTest::addRow("character before the end") << " 5.0" << ch << before << 4 << "0" << 3;
+        QTest::addRow("character with its mark") << "e\u0301t" << ch << at << 0 << "e\u0301" << 0;
+        QTest::addRow("character of two halves") << "𠮷野" << ch << after << 0 << "野" << 2;
+        QTest::addRow("number, one sentence") << " 5.0" << sentence << at << 2 << " 5.0" << 0;
+        QTest::addRow("sentence to its stop") << "Hi. 5.0 m! x" << sentence << at << 1 << "Hi. " << 0;
+        QTest::addRow("sentence after") << "Hi. 5.0 m! x" << sentence << after << 0 << "5.0 m! " << 4;
+        QTest::addRow("Japanese sentences") << "次。初期画面" << sentence << at << 3 << "初期画面" << 2;
+        QTest::addRow("empty") << "" << word << at << 0 << "" << 0;
+    }
+    void textPieces() {
+        QFETCH(QString, text);
+        QFETCH(int, boundaryNumber);
+        const auto boundary = QAccessible::TextBoundaryType(boundaryNumber);
+        QFETCH(int, side);
+        QFETCH(int, offset);
+        QFETCH(QString, piece);
+        QFETCH(int, start);
+        int s = -2, e = -2;
+        QCOMPARE(platform::textPiece(text, boundary, platform::TextSide(side), offset, &s, &e), piece);
+        QCOMPARE(s, start);
+        QCOMPARE(e, start + piece.size());
+    }
+
+    // A reader reads a field's text in runs of one look: each run holds the offset asked for, or the
+    // reader reads " 5.0" up to its point.
+    void attributeRuns() {
+        Harness h;
+        Form1& f = *h.form;
+        for (const QString& field : kFieldNames) {
+            QAccessibleTextInterface* t = textOf(f, field);
+            for (const QString& text :
+                 {QStringLiteral(" 5.0"), QStringLiteral("3200"), QStringLiteral("差 2 m")}) {
+                setFieldText(f, field, text);
+                for (int k = 0; k < text.size(); ++k) {
+                    int start = -2, end = -2;
+                    const QString a = t->attributes(k, &start, &end);
+                    const QString where =
+                        QStringLiteral("%1 \"%2\" at %3: %4..%5").arg(field, text).arg(k).arg(start).arg(end);
+                    QVERIFY2(start <= k && k < end, qPrintable(where));
+                    QVERIFY2(a.contains(QStringLiteral("font-family:")), qPrintable(where + " " + a));
+                }
+            }
+        }
+    }
+
+    // Each character's place is where it is drawn, side by side in its field, and a point at a
+    // character's left finds it.
+    void characterPlaces() {
+        Harness h;
+        Form1& f = *h.form;
+        const std::pair<QLineEdit*, const char*> fields[] = {
+            {f.Text1.edit(), " 53.3"}, {f.Text3.edit(), "100"}, {f.Combo1.combo()->lineEdit(), "5"}};
+        for (const auto& [e, text] : fields) {
+            e->setText(QString::fromUtf8(text));
+            e->repaint(); // where the text is drawn is worked out as it is drawn
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(e);
+            QAccessibleTextInterface* t = a->textInterface();
+            const QRect field = a->rect();
+            QCOMPARE(field, QRect(e->mapToGlobal(QPoint(0, 0)), e->size()));
+            const QString name = e->accessibleName();
+            int right = -1;
+            const int n = t->characterCount();
+            for (int k = 0; k < n; ++k) {
+                const QRect r = t->characterRect(k);
+                QVERIFY2(field.contains(r), qPrintable(QStringLiteral("%1 %2: %3,%4 %5x%6 in %7,%8 %9x%10")
+                                                           .arg(name)
+                                                           .arg(k)
+                                                           .arg(r.x())
+                                                           .arg(r.y())
+                                                           .arg(r.width())
+                                                           .arg(r.height())
+                                                           .arg(field.x())
+                                                           .arg(field.y())
+                                                           .arg(field.width())
+                                                           .arg(field.height())));
+                if (right >= 0)
+                    QVERIFY2(std::abs(r.left() - right) <= 1, qPrintable(name));
+                right = r.right() + 1;
+                QCOMPARE(t->offsetAtPoint(QPoint(r.left() + 1, r.center().y())), k);
+            }
+            QCOMPARE(t->characterRect(n), QRect());
+        }
+    }
+
     // ---- What the tree says
 
     void treeAtStop() {
@@ -471,7 +930,7 @@ private slots:
         }
         QCOMPARE(named, 1);
         QCOMPARE(graph->text(QAccessible::Description),
-                 QStringLiteral("0.0分　Ｐさん 0 m　Ｑさん 0 m　差 0 m"));
+                 QStringLiteral("0.0分　Ｐさん 0メートル　Ｑさん 0メートル　差 0メートル"));
 
         QStringList descriptions, seen;
         QString midway;
@@ -496,7 +955,7 @@ private slots:
         // The start and the ten stops; the end comes after the last pump.
         QCOMPARE(seen.size(), 11);
         QCOMPARE(graph->text(QAccessible::Description),
-                 QStringLiteral("53.3分　Ｐさん 3200 m　Ｑさん 3198 m　差 2 m"));
+                 QStringLiteral("53.3分　Ｐさん 3200メートル　Ｑさん 3198メートル　差 2メートル"));
 
         QStringList controllers;
         QList<QAccessibleInterface*> todo{window};
@@ -513,8 +972,7 @@ private slots:
     }
 
     // A screen reader's places are the screen's pixels as drawn, at every zoom and in full screen:
-    // Qt's bridge passes on what the interfaces say. The text fields keep Qt's own interface, in
-    // Qt's pixels, and are left out.
+    // Qt's bridge passes on what the interfaces say.
     void placesAsDrawn_data() {
         QTest::addColumn<qreal>("zoom");
         QTest::addColumn<bool>("full");
@@ -566,8 +1024,13 @@ private slots:
                 if (QAccessibleInterface* c = a->child(i))
                     todo << c;
             auto* w = qobject_cast<QWidget*>(a->object());
-            if (a->role() == QAccessible::EditableText || (w && !w->isVisible()))
+            if (w && !w->isVisible())
                 continue;
+            // The notice a reader is told the stops by is drawn nowhere.
+            if (a->role() == QAccessible::Notification) {
+                QVERIFY(a->rect().isEmpty());
+                continue;
+            }
             // The course is drawn, not a widget: its place on the window is known.
             const QRect design = w ? QRect(w->mapTo(&f, QPoint()), w->size())
                                    : QRect(f.pictureOrigin() + QPoint(120, 108), QSize(152, 565));
@@ -593,9 +1056,9 @@ private slots:
                              .arg(drawn.height());
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
-        QCOMPARE(
-            checked,
-            31); // the window, 7 buttons, 2 frames, 6 boxes, the speed box, gamen, 12 options, the course
+        // The window, 7 buttons, 2 frames, 6 boxes, the speed box, gamen, 12 options, the course and
+        // the three text fields.
+        QCOMPARE(checked, 34);
         if (r == 1.25)
             QCOMPARE(access(f.end.widget())->rect().translated(-frame.topLeft()), QRect(1160, 10, 101, 41));
     }

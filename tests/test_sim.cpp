@@ -174,19 +174,23 @@ private slots:
         QTest::addColumn<double>("qTop");
         QTest::addColumn<QString>("text");
         const auto at = [](std::int16_t runY) { return sim::QTop(runY); };
-        QTest::addRow("start") << "0.0" << 600.0 << 600.0 << "0.0分　Ｐさん 0 m　Ｑさん 0 m　差 0 m";
+        QTest::addRow("start") << "0.0" << 600.0 << 600.0
+                               << "0.0分　Ｐさん 0メートル　Ｑさん 0メートル　差 0メートル";
         QTest::addRow("5.0, both") << " 5.0" << 550.0 << at(550)
-                                   << "5.0分　Ｐさん 400 m　Ｑさん 300 m　差 100 m";
-        QTest::addRow("0.5, both") << "0.5" << 595.0 << at(595) << "0.5分　Ｐさん 40 m　Ｑさん 30 m　差 10 m";
+                                   << "5.0分　Ｐさん 400メートル　Ｑさん 300メートル　差 100メートル";
+        QTest::addRow("0.5, both") << "0.5" << 595.0 << at(595)
+                                   << "0.5分　Ｐさん 40メートル　Ｑさん 30メートル　差 10メートル";
         QTest::addRow("P alone at 20.0")
-            << " 20.0" << 400.0 << 600.0 << "20.0分　Ｐさん 1600 m　Ｑさん 0 m　差 1600 m";
+            << " 20.0" << 400.0 << 600.0 << "20.0分　Ｐさん 1600メートル　Ｑさん 0メートル　差 1600メートル";
         QTest::addRow("P arrived, Q at 45.0")
-            << " 45.0" << 200.0 << at(150) << "45.0分　Ｐさん 3200 m　Ｑさん 2700 m　差 500 m";
+            << " 45.0" << 200.0 << at(150)
+            << "45.0分　Ｐさん 3200メートル　Ｑさん 2700メートル　差 500メートル";
         QTest::addRow("the end, 53.3")
-            << " 53.3" << 200.0 << at(67) << "53.3分　Ｐさん 3200 m　Ｑさん 3198 m　差 2 m";
+            << " 53.3" << 200.0 << at(67) << "53.3分　Ｐさん 3200メートル　Ｑさん 3198メートル　差 2メートル";
         // A reset during phase two: P back at the start, Q going on ahead of him.
         QTest::addRow("Q ahead after a reset")
-            << " 45.0" << 600.0 << at(150) << "45.0分　Ｐさん 0 m　Ｑさん 2700 m　差 2700 m";
+            << " 45.0" << 600.0 << at(150)
+            << "45.0分　Ｐさん 0メートル　Ｑさん 2700メートル　差 2700メートル";
     }
     void sceneText() {
         QFETCH(QString, time);

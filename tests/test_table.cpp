@@ -275,9 +275,9 @@ private slots:
         const QList<QAccessibleInterface*> column = c->columnHeaderCells();
         const QList<QAccessibleInterface*> row = c->rowHeaderCells();
         QCOMPARE(column.size(), 1);
-        QCOMPARE(column.first()->text(QAccessible::Name), QStringLiteral("10"));
+        QCOMPARE(column.first()->text(QAccessible::Name), QStringLiteral("10分")); // the unit spoken
         QCOMPARE(row.size(), 1);
-        QCOMPARE(row.first()->text(QAccessible::Name), QStringLiteral("Ｑさん（ｍ）"));
+        QCOMPARE(row.first()->text(QAccessible::Name), QStringLiteral("Ｑさん（メートル）"));
         release(column);
         release(row);
     }

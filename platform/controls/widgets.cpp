@@ -15,6 +15,7 @@
 #include "devicepixels.h"
 #include "edges.h"
 #include "fonts.h"
+#include "textaccess.h"
 #include "windowscale.h"
 
 namespace platform {
@@ -477,6 +478,7 @@ TextBox::TextBox(QWidget* parent, const TextDesign& d) {
                                                             : Qt::AlignLeft | Qt::AlignVCenter);
     m_edit->setCursorPosition(0);
     place(m_edit, d.left, d.top, d.width, d.height);
+    lineEditAccess(m_edit);
 }
 
 QString TextBox::text() const {
@@ -487,6 +489,7 @@ void TextBox::setText(QString v) {
     // it. Where setting it would move the cursor or drop a selection, it is set.
     if (v == m_edit->text() && !m_edit->hasSelectedText() && m_edit->cursorPosition() == v.size())
         return;
+    const ProgramWrite quiet(m_edit);
     m_edit->setText(v);
 }
 
@@ -500,6 +503,7 @@ ComboBox::ComboBox(QWidget* parent, const ComboDesign& d) {
     m_combo->setFont(layoutFont(d.pt));
     m_combo->setEditText(QString::fromUtf8(d.text));
     place(m_combo, d.left, d.top, d.width, d.height);
+    lineEditAccess(m_combo->lineEdit());
 }
 
 QString ComboBox::text() const {

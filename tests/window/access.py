@@ -4,7 +4,7 @@
 # pixel as R,G,B and `HELPER stroke` draws a stroke on gamen with the real pointer.
 #   run      walks the tree, checks names, roles, relations, the speed box and the graph's words,
 #            plays a manual run by actions alone, toggles switches and the palette at a stop
-#   zoom     the places of every control but the text fields, as drawn on the screen, at zoom 1 and
+#   zoom     the places of every control, as drawn on the screen, at zoom 1 and
 #            after Ctrl++; a point on a control finds it
 #   options  the program was started with Qt's options -reverse and -stylesheet: the layout stands
 import subprocess
@@ -128,6 +128,46 @@ def pixel(helper, x, y):
     return subprocess.run([helper, "pixel", str(x), str(y)], check=True, capture_output=True, text=True).stdout.strip()
 
 
+BOUNDARIES = [
+    ("char", pyatspi.TEXT_BOUNDARY_CHAR),
+    ("word start", pyatspi.TEXT_BOUNDARY_WORD_START),
+    ("word end", pyatspi.TEXT_BOUNDARY_WORD_END),
+    ("sentence start", pyatspi.TEXT_BOUNDARY_SENTENCE_START),
+    ("sentence end", pyatspi.TEXT_BOUNDARY_SENTENCE_END),
+    ("line start", pyatspi.TEXT_BOUNDARY_LINE_START),
+    ("line end", pyatspi.TEXT_BOUNDARY_LINE_END),
+]
+
+
+def text_queries(fields):
+    # Every query a reader sends a field, at every offset to the end: each answers (a query that never
+    # returns is a frozen program; the bus's own time-out ends the call), with a piece of the text where
+    # it says. Attribute runs hold their offset, so that a reader reads " 5.0" whole.
+    asked = 0
+    for acc in fields:
+        t = acc.queryText()
+        n = t.characterCount
+        whole = t.getText(0, n)
+        for name, boundary in BOUNDARIES:
+            for offset in range(n + 1):
+                for side, query in (("before", t.getTextBeforeOffset), ("at", t.getTextAtOffset), ("after", t.getTextAfterOffset)):
+                    where = "%s %s of %s '%s' at %d" % (side, name, acc.name, whole, offset)
+                    try:
+                        got, start, end = query(offset, boundary)
+                    except Exception as e:  # a time-out or a dead program
+                        check(False, "no answer: %s (%s)" % (where, e))
+                        return asked
+                    asked += 1
+                    check(0 <= start <= end <= n and got == whole[start:end], "%s: '%s' %d..%d" % (where, got, start, end))
+        for offset in range(n):
+            _, start, end = t.getAttributeRun(offset, False)
+            check(start <= offset < end, "attribute run of %s '%s' at %d: %d..%d" % (acc.name, whole, offset, start, end))
+        if n > 0:
+            got, start, end = t.getTextAtOffset(n, pyatspi.TEXT_BOUNDARY_WORD_START)
+            check(end == n and got == whole[start:end] and got.strip(), "the word at the end of %s '%s': '%s'" % (acc.name, whole, got))
+    return asked
+
+
 def run_mode(frame, shot):
     tree = walk(frame)
     check(has_role(frame, "frame"), "the top-level is a %s, not a frame" % frame.getRoleName())
@@ -167,7 +207,7 @@ def run_mode(frame, shot):
     check(speed.queryValue().currentValue == 20, "speed value %s" % speed.queryValue().currentValue)
     check(text_of(speed) == "20", "speed text '%s'" % text_of(speed))
     check(speed.getState().contains(pyatspi.STATE_EXPANDABLE), "the speed box is not expandable")
-    check(graph.description == "0.0分　Ｐさん 0 m　Ｑさん 0 m　差 0 m", "graph at rest: '%s'" % graph.description)
+    check(graph.description == "0.0分　Ｐさん 0メートル　Ｑさん 0メートル　差 0メートル", "graph at rest: '%s'" % graph.description)
     do(speed, "ShowMenu")
     wait(lambda: speed.getState().contains(pyatspi.STATE_EXPANDED), 5, "the speed list open")
     do(speed, "ShowMenu")
@@ -182,10 +222,12 @@ def run_mode(frame, shot):
         if not wait(lambda: graph.description.startswith(stop + "分"), 20, "the stop at " + stop):
             return
         if stop == "5.0":
-            five = "5.0分　Ｐさん 400 m　Ｑさん 300 m　差 100 m"
+            five = "5.0分　Ｐさん 400メートル　Ｑさん 300メートル　差 100メートル"
             check(graph.description == five, "graph at 5.0: '%s'" % graph.description)
             check(course.description == five, "course at 5.0: '%s'" % course.description)
             check(text_of(time_box) == " 5.0", "time text at 5.0: '%s'" % text_of(time_box))
+            fields = [time_box, speed] + [by_name(tree, n) for n in ("時間の値（分）", "２人の差の値（メートル）")]
+            print("%d text queries answered at the 5.0 stop" % text_queries([f for f in fields if f is not None]))
             print("--- the accessible tree at the 5.0 stop")
             for depth, a in walk(frame):
                 print("  " * depth + describe(a))
@@ -205,7 +247,7 @@ def run_mode(frame, shot):
             nxt.queryComponent().grabFocus()
             wait(lambda: nxt.getState().contains(pyatspi.STATE_FOCUSED), 5, "次 focused")
         do(nxt, "Press")
-    end = "53.3分　Ｐさん 3200 m　Ｑさん 3198 m　差 2 m"
+    end = "53.3分　Ｐさん 3200メートル　Ｑさん 3198メートル　差 2メートル"
     wait(lambda: graph.description == end, 20, "the end of the run: '%s'" % graph.description)
     wait(lambda: not nxt.getState().contains(pyatspi.STATE_ENABLED), 5, "次 disabled at the end")
     wait(lambda: run.getState().contains(pyatspi.STATE_FOCUSED), 5, "the focus back on the run's button")
@@ -217,12 +259,8 @@ def extents(acc):
 
 
 def placed(frame):
-    # Every control with a place of its own, by role and name; the text fields keep Qt's pixels.
-    return {
-        (a.getRoleName(), a.name): a
-        for _, a in walk(frame)
-        if a.getState().contains(pyatspi.STATE_SHOWING) and a.getRole() not in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)
-    }
+    # Every control with a place of its own, by role and name, the text fields too.
+    return {(a.getRoleName(), a.name): a for _, a in walk(frame) if a.getState().contains(pyatspi.STATE_SHOWING)}
 
 
 def zoom_mode(frame, shot):

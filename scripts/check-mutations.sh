@@ -41,6 +41,8 @@ def faults(path):
             part = "from"
         elif cur is not None and line == "+++":
             part = "to"
+        elif line.startswith("#"):
+            part = None  # a comment ends the fault's lines
         elif cur is not None and part:
             cur[part].append(line)
     for f in out:

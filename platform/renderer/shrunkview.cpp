@@ -74,9 +74,10 @@ protected:
             m_picture = QImage(whole.size(), QImage::Format_RGB32);
             parts = whole;
         } else {
-            // Each device pixel is blended from the program pixels around it: two more each side.
+            // Each device pixel is blended from the program pixels either side of its centre: one
+            // more each side. (Anything changed beyond that is drawn again when it is asked for below.)
             for (const QRect& r : clip)
-                parts += fromDevice.mapRect(QRectF(r)).toAlignedRect().adjusted(-2, -2, 2, 2) & whole;
+                parts += fromDevice.mapRect(QRectF(r)).toAlignedRect().adjusted(-1, -1, 1, 1) & whole;
             for (const QRect& r : parts)
                 before.emplace_back(r, m_picture.copy(r));
         }

@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
-#include <unistd.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -70,7 +70,7 @@ void EndProgram() {
     __lsan_do_leak_check();
 #endif
     // Unwinding nested event loops would let suspended handlers resume; leave at once instead.
-    ::_exit(0);
+    std::_Exit(0);
 }
 
 } // namespace platform

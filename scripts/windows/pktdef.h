@@ -1,4 +1,4 @@
 /* See wintab.h beside this file. */
 #pragma once
-#include "/usr/include/wine/wine/windows/pktdef.h"
 #include "wintab.h"
+#include "/usr/include/wine/wine/windows/pktdef.h"

@@ -80,6 +80,16 @@ WindowScale::WindowScale(Container* window, QSize design)
     shrinkWindowsBelowOne(); // QT_SCALE_FACTOR below 1, or full screen on a small screen
     m_noAnswer.setSingleShot(true);
     m_noAnswer.callOnTimeout(this, [this] { unanswered(); });
+    // Nor does every window manager send the window an event once it has put the frame around
+    // it: looked for every 50 ms as well, for at most 3 s.
+    m_frameWait.setInterval(50);
+    m_frameWait.callOnTimeout(this, [this] {
+        if (!m_frameAwaited || !frameMargins().isNull() || ++m_frameLooks >= 60) {
+            m_frameWait.stop();
+            if (std::exchange(m_frameAwaited, false) && !frameMargins().isNull())
+                fitAtStart();
+        }
+    });
 }
 
 WindowScale::~WindowScale() {
@@ -421,6 +431,8 @@ bool WindowScale::eventFilter(QObject* watched, QEvent* event) {
             m_frameAwaited =
                 frameMargins().isNull() && QGuiApplication::platformName() == QLatin1String("xcb");
             fitAtStart();
+            if (m_frameAwaited)
+                m_frameWait.start();
         }
     }
     if (event->type() == QEvent::Resize)

@@ -86,6 +86,8 @@ private:
     qreal m_zoomNext = 0;       // a zoom asked for meanwhile
     bool m_requestNext = false; // and full screen
     QTimer m_noAnswer;
+    QTimer m_frameWait; // looks for the frame a while after the window is first shown
+    int m_frameLooks = 0;
     QPointer<QWindow> m_watched;
     QPointer<QScreen> m_changed; // the screen whose scale was changed
     QPoint m_home;               // where the window was at zoom 1

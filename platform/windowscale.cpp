@@ -80,15 +80,15 @@ WindowScale::WindowScale(Container* window, QSize design)
     shrinkWindowsBelowOne(); // QT_SCALE_FACTOR below 1, or full screen on a small screen
     m_noAnswer.setSingleShot(true);
     m_noAnswer.callOnTimeout(this, [this] { unanswered(); });
-    // Nor does every window manager send the window an event once it has put the frame around
-    // it: looked for every 50 ms as well, for at most 3 s.
+    // Under X11 the frame is known once the window manager has put it around the window, which
+    // sends the window no event of its own: looked for every 50 ms, for at most 10 s (no window
+    // manager, no frame).
     m_frameWait.setInterval(50);
     m_frameWait.callOnTimeout(this, [this] {
-        if (!m_frameAwaited || !frameMargins().isNull() || ++m_frameLooks >= 60) {
-            m_frameWait.stop();
-            if (std::exchange(m_frameAwaited, false) && !frameMargins().isNull())
-                fitAtStart();
-        }
+        if (frameMargins().isNull() && ++m_frameLooks < 200)
+            return;
+        m_frameWait.stop();
+        fitAtStart();
     });
 }
 
@@ -418,21 +418,17 @@ bool WindowScale::eventFilter(QObject* watched, QEvent* event) {
         reported(m_watched->windowStates() & Qt::WindowFullScreen);
         return false;
     }
-    // Under X11 the frame is known only once the window manager has put it around the window.
-    if (watched == m_watched && m_frameAwaited && !frameMargins().isNull()) {
-        m_frameAwaited = false;
-        fitAtStart();
-    }
     if (watched != m_window)
         return false;
     if (event->type() == QEvent::Show) {
         watchWindow();
         if (!std::exchange(m_shown, true)) {
-            m_frameAwaited =
-                frameMargins().isNull() && QGuiApplication::platformName() == QLatin1String("xcb");
-            fitAtStart();
-            if (m_frameAwaited)
+            // Under X11 only once the frame is known: fitted without it, the window would be
+            // placed twice, and the window manager may take the first place.
+            if (frameMargins().isNull() && QGuiApplication::platformName() == QLatin1String("xcb"))
                 m_frameWait.start();
+            else
+                fitAtStart();
         }
     }
     if (event->type() == QEvent::Resize)

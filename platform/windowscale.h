@@ -70,11 +70,10 @@ private:
 
     Container* m_window;
     QSize m_design;
-    qreal m_startFactor = 1;     // the scale the window opened at: Qt's own (QT_SCALE_FACTOR, the
-                                 // screen's DPI...), or less where that did not fit the screen
-    bool m_shown = false;        // the window has been shown once
-    bool m_frameAwaited = false; // and its frame was not known yet then
-    qreal m_globalFactor = 1;    // the part of it that QT_SCALE_FACTOR set
+    qreal m_startFactor = 1;  // the scale the window opened at: Qt's own (QT_SCALE_FACTOR, the
+                              // screen's DPI...), or less where that did not fit the screen
+    bool m_shown = false;     // the window has been shown once
+    qreal m_globalFactor = 1; // the part of it that QT_SCALE_FACTOR set
     qreal m_startScreenFactor = 1;
     qreal m_zoom = 1;
     bool m_fullScreen = false; // as shown: the scale and the picture's place follow it

@@ -160,14 +160,14 @@ targets=(--target proportion-walk)
 [ "${PW_WINDOWS_TESTS:-OFF}" = ON ] && targets=()
 cmake --build "$out/win" "${targets[@]}" -j"$jobs" >>"$out/win.log" 2>&1 || { tail -30 "$out/win.log" >&2; exit 1; }
 exe=$out/proportion-walk.exe
-x86_64-w64-mingw32-strip -o "$exe" "$out/win/app/proportion-walk.exe"
+x86_64-w64-mingw32-strip -o "$exe" "$out/win/proportion-walk.exe"
 # One .exe: nothing but Windows' own DLLs.
 dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
 for d in $dlls; do
   case $d in
   kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | shell32.dll | ole32.dll | oleaut32.dll | \
     uuid.dll | winmm.dll | ws2_32.dll | comdlg32.dll | imm32.dll | dwmapi.dll | uxtheme.dll | \
-    version.dll | netapi32.dll | userenv.dll | shlwapi.dll | wtsapi32.dll | setupapi.dll | \
+    version.dll | netapi32.dll | userenv.dll | shlwapi.dll | wtsapi32.dll | setupapi.dll | shcore.dll | \
     d3d9.dll | dxgi.dll | d3d11.dll | d3d12.dll | dwrite.dll | d2d1.dll | msvcrt.dll | authz.dll | \
     mpr.dll | rpcrt4.dll | crypt32.dll | secur32.dll | ntdll.dll | opengl32.dll | api-ms-win-*) ;;
   *) echo "proportion-walk.exe needs $d, which Windows does not have" >&2; exit 1 ;;
@@ -220,9 +220,10 @@ rm -f "$zip_file"
 # --- The installer ---------------------------------------------------------------------------------
 stamp "writing the installer"
 msi=dist/proportion-walk-$version-x64.msi
-sed -e "s/@VERSION@/$version/g" -e "s|@EXE@|$top/$exe|g" -e "s|@ICON@|$top/$out/icon/proportion-walk.ico|g" \
-  -e "s|@LICENSES@|$top/$stage/licenses|g" scripts/windows/proportion-walk.wxs >"$out/proportion-walk.wxs"
-wixl -a x64 -o "$msi" "$out/proportion-walk.wxs"
+# wixl takes the files' paths relative to the folder it runs in.
+sed -e "s/@VERSION@/$version/g" -e "s|@EXE@|proportion-walk.exe|g" -e "s|@ICON@|icon/proportion-walk.ico|g" \
+  -e "s|@LICENSES@|zip/proportion-walk-$version/licenses|g" scripts/windows/proportion-walk.wxs >"$out/proportion-walk.wxs"
+(cd "$out" && wixl -a x64 -o "$top/$msi" proportion-walk.wxs)
 sign "$msi"
 
 stamp "done: $zip_file ($(du -h "$zip_file" | cut -f1)), $msi ($(du -h "$msi" | cut -f1)); the .exe is $(du -h "$exe" | cut -f1)"

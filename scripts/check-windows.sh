@@ -60,7 +60,7 @@ declare -A cannot=(
 )
 stamp "the offscreen test programs under wine64"
 mkdir -p build-windows/wine-logs
-for exe in "$win"/tests/test_*.exe; do
+for exe in "$win"/test_*.exe; do
   name=$(basename "$exe" .exe)
   if [ -n "${cannot[$name]:-}" ]; then
     echo "SKIP: $name: ${cannot[$name]}"
@@ -120,7 +120,7 @@ ended() { # SECONDS: waits for the program's end; sets status
   wait "$pid" || status=$?
 }
 
-exe=$win/app/proportion-walk.exe
+exe=$win/proportion-walk.exe
 start_window "$exe"
 if [ -n "$wid" ]; then ok "the window's caption is \"$caption\""; else bad "no window named \"$caption\" within 60 s"; fi
 if [ -n "$wid" ]; then

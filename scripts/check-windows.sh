@@ -41,8 +41,26 @@ PW_WINDOWS_TESTS=ON scripts/build-windows.sh
 version=$(sed -n 's/^project(proportion-walk VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 win=$top/build-windows/win
 
+# Debian keeps wine64 out of PATH.
+wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
 export WINEPREFIX=${PW_WINE_PREFIX:-$HOME/.cache/proportion-walk/wine}
 export WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
+
+# Wine needs an X server even for Qt's offscreen platform (its own desktop window): Xvfb with
+# openbox, which the real window's checks use too.
+. scripts/xvfb.bash
+pw_start_xvfb "$first" "$last"
+tmp=$(mktemp -d)
+HOME=$tmp openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+wm=$!
+cleanup() {
+  kill "$wm" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  pw_stop_xvfb
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
 if [ ! -f "$WINEPREFIX/.pw-complete" ]; then
   stamp "making Wine's prefix in $WINEPREFIX"
   rm -rf "$WINEPREFIX"
@@ -50,6 +68,7 @@ if [ ! -f "$WINEPREFIX/.pw-complete" ]; then
   wineserver -w
   touch "$WINEPREFIX/.pw-complete"
 fi
+
 
 # --- 2. The offscreen test programs ------------------------------------------------------------------
 # Under Wine, Qt's variables reach the program only as WINEQT_...; Wine passes them on without the
@@ -67,35 +86,30 @@ for exe in "$win"/test_*.exe; do
     continue
   fi
   s=$SECONDS
-  if WINEQT_QPA_PLATFORM=offscreen WINEQT_QPA_FONTDIR="$fontdir" timeout 600 wine64 "$exe" \
-    >"build-windows/wine-logs/$name.log" 2>&1; then
+  # A test program's output reaches no pipe under Wine: it writes its log itself.
+  if WINEQT_QPA_PLATFORM=offscreen WINEQT_QPA_FONTDIR="$fontdir" timeout 600 "$wine64" "$exe" \
+    -o "$(winepath -w "$top/build-windows/wine-logs/$name.log"),txt" >/dev/null 2>&1; then
     ok "$name ($(grep -o '^Totals: .*' "build-windows/wine-logs/$name.log" | tail -1), $((SECONDS - s)) s)"
   else
     bad "$name: see build-windows/wine-logs/$name.log"
-    grep -E '^(FAIL!|   Loc:)' "build-windows/wine-logs/$name.log" | head -6
+    grep -E '^(FAIL!|   Loc:)' "build-windows/wine-logs/$name.log" | head -6 || true
   fi
 done
 
-# --- 3. The real window ------------------------------------------------------------------------------
-. scripts/xvfb.bash
-stamp "the window under Wine, Xvfb and openbox"
-pw_start_xvfb "$first" "$last"
-tmp=$(mktemp -d)
-HOME=$tmp openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-wm=$!
-cleanup() {
-  kill "$wm" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
-  pw_stop_xvfb
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
+# The stand-in carried in the .exe, on a system without it: only DejaVu in the font folder.
+if WINEQT_QPA_PLATFORM=offscreen WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu' timeout 120 \
+  "$wine64" "$win/test_fonts.exe" -o "$(winepath -w "$top/build-windows/wine-logs/test_fonts-dejavu.log"),txt" >/dev/null 2>&1; then
+  ok "test_fonts with no Japanese font installed: the text in the carried IPAPGothic"
+else
+  bad "test_fonts with no Japanese font installed: see build-windows/wine-logs/test_fonts-dejavu.log"
+fi
 
+# --- 3. The real window ------------------------------------------------------------------------------
+stamp "the window under Wine, Xvfb and openbox"
 caption='４.比例と反比例 (by Vandoru)'
 pattern="^$(printf '%s' "$caption" | sed 's/[][\.^$*+?(){}|]/\\&/g')\$"
 start_window() { # EXE: starts it, sets pid and wid
-  wine64 "$1" >"$tmp/program.log" 2>&1 &
+  "$wine64" "$1" >"$tmp/program.log" 2>&1 &
   pid=$!
   wid=$(LC_ALL=C.UTF-8 timeout 60 xdotool search --sync --onlyvisible --name "$pattern" 2>/dev/null | head -1) || true
 }
@@ -153,7 +167,7 @@ fi
 stamp "the .msi"
 msi=$top/dist/proportion-walk-$version-x64.msi
 installed="$WINEPREFIX/drive_c/Program Files/proportion-walk/proportion-walk.exe"
-wine64 msiexec /i "$(winepath -w "$msi")" /qn >"$tmp/msi.log" 2>&1 || true
+"$wine64" msiexec /i "$(winepath -w "$msi")" /qn >"$tmp/msi.log" 2>&1 || true
 wineserver -w
 if [ -f "$installed" ]; then ok "msiexec /i installs into Program Files"; else bad "msiexec /i: no $installed"; fi
 lnk=$(find "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu" -name '比例と反比例.lnk' 2>/dev/null | head -1)
@@ -168,7 +182,7 @@ if [ -f "$installed" ]; then
     bad "the installed program showed no window"
   fi
 fi
-wine64 msiexec /x "$(winepath -w "$msi")" /qn >>"$tmp/msi.log" 2>&1 || true
+"$wine64" msiexec /x "$(winepath -w "$msi")" /qn >>"$tmp/msi.log" 2>&1 || true
 wineserver -w
 if [ ! -e "$installed" ] && [ -z "$(find "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu" -name '比例と反比例.lnk' 2>/dev/null)" ]; then
   ok "msiexec /x removes the program and its Start-menu entry"

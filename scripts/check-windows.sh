@@ -77,6 +77,16 @@ fontdir='Z:\usr\share\fonts\opentype\ipafont-gothic'
 declare -A cannot=(
   [test_locale]="it runs under a comma locale made with glibc's localedef (LOCPATH), which Windows has not"
 )
+# The screens ctest gives some of them (tests/CMakeLists.txt), and more runs of test_fullscreen on
+# the screens of the start-up fit: NAME|TEST|SCREEN|VARIABLES|FUNCTIONS (as in tests/CMakeLists.txt).
+# A path without its drive (Z:), whose colon would end the platform's option; Wine's current drive is Z:.
+screen_json() { echo "$win/tests/screen-test_fullscreen_$1.json"; }
+declare -A screen_of=([test_keys]=3840x2160_screen2 [test_zoom]=3840x2160_screen2)
+runs=(
+  "test_fullscreen_800x600|test_fullscreen|800x600|"
+  "test_fullscreen_1920x1080_scale125|test_fullscreen|1920x1080_scale125|WINEQT_SCALE_FACTOR=1.25"
+  "test_fullscreen_1366x768_scale125|test_fullscreen|1366x768_scale125|WINEQT_SCALE_FACTOR=1.25|fitsAtStart keys shrunk openedBelowOne zoomSizes"
+)
 stamp "the offscreen test programs under wine64"
 mkdir -p build-windows/wine-logs
 for exe in "$win"/test_*.exe; do
@@ -87,8 +97,23 @@ for exe in "$win"/test_*.exe; do
   fi
   s=$SECONDS
   # A test program's output reaches no pipe under Wine: it writes its log itself.
-  if WINEQT_QPA_PLATFORM=offscreen WINEQT_QPA_FONTDIR="$fontdir" timeout 600 "$wine64" "$exe" \
+  platform=offscreen
+  [ -n "${screen_of[$name]:-}" ] && platform="offscreen:configfile=$(screen_json "${screen_of[$name]}")"
+  if WINEQT_QPA_PLATFORM=$platform WINEQT_QPA_FONTDIR="$fontdir" timeout 600 "$wine64" "$exe" \
     -o "$(winepath -w "$top/build-windows/wine-logs/$name.log"),txt" >/dev/null 2>&1; then
+    ok "$name ($(grep -o '^Totals: .*' "build-windows/wine-logs/$name.log" | tail -1), $((SECONDS - s)) s)"
+  else
+    bad "$name: see build-windows/wine-logs/$name.log"
+    grep -E '^(FAIL!|   Loc:)' "build-windows/wine-logs/$name.log" | head -6 || true
+  fi
+done
+
+for run in "${runs[@]}"; do
+  IFS='|' read -r name test screen vars functions <<<"$run"
+  s=$SECONDS
+  # shellcheck disable=SC2086 # VARIABLES and FUNCTIONS: words
+  if env $vars WINEQT_QPA_PLATFORM="offscreen:configfile=$(screen_json "$screen")" WINEQT_QPA_FONTDIR="$fontdir" \
+    timeout 600 "$wine64" "$win/$test.exe" -o "$(winepath -w "$top/build-windows/wine-logs/$name.log"),txt" $functions >/dev/null 2>&1; then
     ok "$name ($(grep -o '^Totals: .*' "build-windows/wine-logs/$name.log" | tail -1), $((SECONDS - s)) s)"
   else
     bad "$name: see build-windows/wine-logs/$name.log"

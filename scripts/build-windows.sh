@@ -43,7 +43,8 @@ SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libwine-dev
-  cmake ninja-build dpkg-dev qt6-base-dev qt6-base-dev-tools qt6-base-private-dev wixl zip file
+  cmake ninja-build dpkg-dev qt6-base-dev qt6-base-dev-tools qt6-base-private-dev wixl msitools zip file
+  imagemagick
   fonts-ipafont-gothic librsvg2-bin g++
 )
 [ -n "${SIGN_PKCS12:-}" ] && packages+=(osslsigncode)
@@ -224,6 +225,19 @@ msi=dist/proportion-walk-$version-x64.msi
 sed -e "s/@VERSION@/$version/g" -e "s|@EXE@|proportion-walk.exe|g" -e "s|@ICON@|icon/proportion-walk.ico|g" \
   -e "s|@LICENSES@|zip/proportion-walk-$version/licenses|g" scripts/windows/proportion-walk.wxs >"$out/proportion-walk.wxs"
 (cd "$out" && wixl -a x64 -o "$top/$msi" proportion-walk.wxs)
+# wixl sets no codepage for the database and drops every non-ASCII string (the product's name, the
+# Start-menu entry's): the database set to UTF-8 and those put back with msibuild.
+name=比例と反比例
+mkdir -p "$out/msi-tables"
+printf '\n\n65001\t_ForceCodepage\n' >"$out/msi-tables/_ForceCodepage.idt"
+msibuild "$msi" -i "$out/msi-tables/_ForceCodepage.idt"
+msiinfo export "$msi" Property | sed "s/^ProductName\t.*/ProductName\t$name/" >"$out/msi-tables/Property.idt"
+msiinfo export "$msi" Shortcut |
+  awk -F'\t' -v OFS='\t' -v n="$name" '$1 == "StartMenuShortcut" {$3 = "Hirei|" n; $7 = n} {print}' >"$out/msi-tables/Shortcut.idt"
+msibuild "$msi" -i "$out/msi-tables/Property.idt"
+msibuild "$msi" -i "$out/msi-tables/Shortcut.idt"
+[ "$(LANG=C.UTF-8 msiinfo export "$msi" Property | sed -n 's/^ProductName\t//p')" = "$name" ] ||
+  { echo "the .msi's product name did not take" >&2; exit 1; }
 sign "$msi"
 
 stamp "done: $zip_file ($(du -h "$zip_file" | cut -f1)), $msi ($(du -h "$msi" | cut -f1)); the .exe is $(du -h "$exe" | cut -f1)"

@@ -178,7 +178,7 @@ wineserver -k 2>/dev/null || true
 
 # The deepest nesting, beyond what clicks reach in a few minutes: test_nesting's stack per level
 # against the stack the .exe reserves.
-reserve=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/SizeOfStackReserve/ {print strtonum("0x" $2)}')
+reserve=$((16#$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/SizeOfStackReserve/ {print $2}')))
 per=$(sed -n 's/.*stack per nesting level: \([0-9]*\) bytes.*/\1/p' build-windows/wine-logs/test_nesting.log | head -1)
 if [ -n "$per" ] && [ "$per" -gt 0 ]; then
   levels=$((reserve / per))
@@ -195,7 +195,7 @@ installed="$WINEPREFIX/drive_c/Program Files/proportion-walk/proportion-walk.exe
 "$wine64" msiexec /i "$(winepath -w "$msi")" /qn >"$tmp/msi.log" 2>&1 || true
 wineserver -w
 if [ -f "$installed" ]; then ok "msiexec /i installs into Program Files"; else bad "msiexec /i: no $installed"; fi
-lnk=$(find "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu" -name '比例と反比例.lnk' 2>/dev/null | head -1)
+lnk=$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name '比例と反比例.lnk' 2>/dev/null | head -1)
 [ -n "$lnk" ] && ok "the Start menu has 比例と反比例" || bad "no Start-menu entry 比例と反比例"
 if [ -f "$installed" ]; then
   start_window 'C:\Program Files\proportion-walk\proportion-walk.exe'
@@ -209,7 +209,7 @@ if [ -f "$installed" ]; then
 fi
 "$wine64" msiexec /x "$(winepath -w "$msi")" /qn >>"$tmp/msi.log" 2>&1 || true
 wineserver -w
-if [ ! -e "$installed" ] && [ -z "$(find "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu" -name '比例と反比例.lnk' 2>/dev/null)" ]; then
+if [ ! -e "$installed" ] && [ -z "$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name '比例と反比例.lnk' 2>/dev/null)" ]; then
   ok "msiexec /x removes the program and its Start-menu entry"
 else
   bad "msiexec /x left files behind"

@@ -236,7 +236,7 @@ msiinfo export "$msi" Shortcut |
   awk -F'\t' -v OFS='\t' -v n="$name" '$1 == "StartMenuShortcut" {$3 = "Hirei|" n; $7 = n} {print}' >"$out/msi-tables/Shortcut.idt"
 msibuild "$msi" -i "$out/msi-tables/Property.idt"
 msibuild "$msi" -i "$out/msi-tables/Shortcut.idt"
-[ "$(LANG=C.UTF-8 msiinfo export "$msi" Property | sed -n 's/^ProductName\t//p')" = "$name" ] ||
+[ "$(LANG=C.UTF-8 msiinfo export "$msi" Property | sed -n 's/^ProductName\t//p' | tr -d '\r')" = "$name" ] ||
   { echo "the .msi's product name did not take" >&2; exit 1; }
 sign "$msi"
 

@@ -207,6 +207,24 @@ if [ -f "$installed" ]; then
     bad "the installed program showed no window"
   fi
 fi
+# A newer version replaces it in place: one entry in Apps, of the new version.
+versions() { "$wine64" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | tr -d '\r' |
+  awk '/^HKEY_/ {if (p) print v; p = 0; v = ""} /DisplayVersion/ {v = $3} /Publisher.*proportion-walk developers/ {p = 1}
+       END {if (p) print v}' | sort -u | tr '\n' ' '; }
+newer=$top/build-windows/upgrade-test.msi
+sed 's/Version="'"$version"'"/Version="99.0.0"/' build-windows/proportion-walk.wxs >build-windows/upgrade-test.wxs
+(cd build-windows && wixl -a x64 -o "$newer" upgrade-test.wxs) 2>/dev/null
+before=$(versions)
+"$wine64" msiexec /i "$(winepath -w "$newer")" /qn >>"$tmp/msi.log" 2>&1 || true
+wineserver -w
+after=$(versions)
+if [ "$before" = "$version " ] && [ "$after" = "99.0.0 " ]; then
+  ok "a newer .msi replaces the installed version in place (Apps: $before-> $after)"
+else
+  bad "upgrade: Apps had '$before', then '$after'"
+fi
+"$wine64" msiexec /x "$(winepath -w "$newer")" /qn >>"$tmp/msi.log" 2>&1 || true
+wineserver -w
 "$wine64" msiexec /x "$(winepath -w "$msi")" /qn >>"$tmp/msi.log" 2>&1 || true
 wineserver -w
 if [ ! -e "$installed" ] && [ -z "$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name '比例と反比例.lnk' 2>/dev/null)" ]; then

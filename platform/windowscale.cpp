@@ -202,7 +202,12 @@ void WindowScale::fitAtStart() {
 #if PW_SCALE_PRIVATE
     if (m_zoom != 1 || m_wanted || m_fullScreen || m_changing || m_pending)
         return;
-    if (QGuiApplication::platformName() == QLatin1String("offscreen") &&
+    // Wayland tells a program neither its work area nor where its window goes: left as it opens.
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("windows") && platform != QLatin1String("xcb") &&
+        platform != QLatin1String("offscreen"))
+        return;
+    if (platform == QLatin1String("offscreen") &&
         !qEnvironmentVariable("QT_QPA_PLATFORM").contains(QLatin1String("configfile=")))
         return;
     const QScreen* screen = m_window->screen();

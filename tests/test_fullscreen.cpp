@@ -65,6 +65,36 @@ private slots:
                 << QGuiApplication::primaryScreen()->devicePixelRatio();
     }
 
+    // The window opens at the desktop's scale where that fits the screen's available area with its
+    // frame, else at the largest scale that does (below 1 shown shrunk).
+    void fitsAtStart() {
+        if (!qEnvironmentVariable("QT_QPA_PLATFORM").contains(QLatin1String("configfile=")))
+            QSKIP("the offscreen platform's own screen, a stand-in, is not fitted");
+        Harness w;
+        Form1& f = *w.form;
+        (void)QTest::qWaitForWindowActive(&f);
+        const qreal desktop = qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble() *
+                              qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS", "1").toDouble();
+        const qreal dpr = f.devicePixelRatioF();
+        const QSizeF room = QSizeF(f.screen()->availableGeometry().size()) * f.screen()->devicePixelRatio();
+        const QSizeF frame = QSizeF(f.frameGeometry().size() - f.size()) * dpr;
+        const auto fitsAt = [&](qreal r) {
+            return std::ceil(1024 * r - 1e-9) + frame.width() <= room.width() + 0.5 &&
+                   std::ceil(687 * r - 1e-9) + frame.height() <= room.height() + 0.5;
+        };
+        qInfo() << "desktop scale" << desktop << "opened at" << dpr << "in" << room << "frame" << frame;
+        if (fitsAt(desktop)) {
+            QCOMPARE(dpr, desktop);
+        } else {
+            QVERIFY(dpr < desktop);
+            QVERIFY(fitsAt(dpr));
+            QVERIFY(!fitsAt(dpr * 1.002)); // the largest that fits, to a few device pixels
+            QVERIFY(f.screen()->availableGeometry().contains(f.frameGeometry()));
+            QCOMPARE(keysOf(f).scale().zoom(), qreal(1));
+        }
+        QCOMPARE(f.size(), QSize(1024, 687));
+    }
+
     void keys_data() {
         QTest::addColumn<QList<QKeySequence>>("keys");
         QTest::addColumn<bool>("full");
@@ -155,7 +185,10 @@ private slots:
         const QImage before = shown(f).copy(); // the backing store's own pixels may go with it
         const QImage copyBefore = copied();
         const QRect place = f.geometry();
-        QCOMPARE(before.size(), QSize(1024, 687));
+        // Opened shrunk to fit the screen, or at 1: the picture at 1 is what full screen shrinks.
+        const qreal opened = f.devicePixelRatioF();
+        QImage atOne(f.size(), QImage::Format_RGB32);
+        f.render(&atOne);
 
         QTest::keySequence(QApplication::focusWidget(), kF11);
         QTRY_VERIFY(window->windowStates().testFlag(Qt::WindowFullScreen));
@@ -173,7 +206,7 @@ private slots:
             QPainter p(&expected);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.scale(dpr, dpr);
-            p.drawImage(keysOf(f).scale().pictureOrigin(), before);
+            p.drawImage(keysOf(f).scale().pictureOrigin(), atOne);
         }
         const QWidget* speed = f.Combo1.combo();
         leaveOutTheSpeedBox(
@@ -198,8 +231,7 @@ private slots:
         QTest::keySequence(QApplication::focusWidget(), kEsc);
         QTRY_VERIFY(!window->windowStates().testFlag(Qt::WindowFullScreen));
         QTRY_COMPARE(f.geometry(), place);
-        QCOMPARE(f.devicePixelRatioF(), qreal(1));
-        QCOMPARE(f.graphicsEffect(), nullptr);
+        QCOMPARE(f.devicePixelRatioF(), opened);
         QCoreApplication::processEvents();
         QCOMPARE(compare(shown(f), before).any, 0);
 

@@ -1,7 +1,14 @@
 // A hundred runs, each started inside the previous one's wait or pause, all finish; the outer runs then
 // go on with the shared runY as the nesting rules say, and the state they leave is checked. The stack
 // each level costs is measured and printed, with the depth the current stack limit allows.
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include "support.h"
 
@@ -120,14 +127,26 @@ private slots:
         QTEST(f.Text1.Text(), "time");
         QVERIFY(!f.Command6.Enabled);
 
+#if defined(_WIN32)
+        // The main thread's stack as reserved by the link, all of it the program's to use.
+        ULONG_PTR low = 0, high = 0;
+        GetCurrentThreadStackLimits(&low, &high);
+        const double limit = double(high - low);
+#else
         rlimit rl{};
         getrlimit(RLIMIT_STACK, &rl);
         const double limit = rl.rlim_cur == RLIM_INFINITY ? -1 : double(rl.rlim_cur);
+#endif
         qInfo("stack per nesting level: %ld bytes; limit %s; room for about %s levels", out.perLevel,
               limit < 0 ? "unlimited" : qPrintable(QString::number(limit / 1048576, 'f', 0) + " MiB"),
               limit < 0 || out.perLevel <= 0
                   ? "unbounded"
                   : qPrintable(QString::number(qint64(limit / double(out.perLevel)))));
+#if defined(_WIN32)
+        // Windows has no limit to raise at start-up: the .exe must reserve room for 10,000 levels.
+        QVERIFY(out.perLevel > 0);
+        QVERIFY2(limit / double(out.perLevel) >= 10000, qPrintable(QString::number(limit)));
+#endif
     }
 };
 

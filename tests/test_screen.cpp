@@ -690,8 +690,10 @@ private slots:
 
 int main(int argc, char** argv) {
     // Thousands of window-sized copies: handed back to the system, each would cost its page faults afresh.
+#if defined(__GLIBC__) // glibc's own tuning
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     Screen test;

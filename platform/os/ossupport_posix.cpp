@@ -1,7 +1,7 @@
 #include "ossupport.h"
 
+#include <cstdlib>
 #include <ctime>
-#include <unistd.h>
 
 namespace platform::os {
 
@@ -12,7 +12,7 @@ std::uint64_t monotonicMilliseconds() {
 }
 
 void exitNow(int status) {
-    ::_exit(status);
+    std::_Exit(status);
 }
 
 } // namespace platform::os

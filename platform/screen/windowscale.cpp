@@ -80,6 +80,16 @@ WindowScale::WindowScale(Container* window, QSize design)
     shrinkWindowsBelowOne(); // QT_SCALE_FACTOR below 1, or full screen on a small screen
     m_noAnswer.setSingleShot(true);
     m_noAnswer.callOnTimeout(this, [this] { unanswered(); });
+    // Under X11 the frame is known once the window manager has put it around the window, which
+    // sends the window no event of its own: looked for every 50 ms, for at most 10 s (no window
+    // manager, no frame).
+    m_frameWait.setInterval(50);
+    m_frameWait.callOnTimeout(this, [this] {
+        if (frameMargins().isNull() && ++m_frameLooks < 200)
+            return;
+        m_frameWait.stop();
+        fitAtStart();
+    });
 }
 
 WindowScale::~WindowScale() {
@@ -162,9 +172,7 @@ bool WindowScale::fits(qreal zoom) const {
         return true;
     const QSize room = screen->handle()->availableGeometry().size(); // the platform's pixels
     const qreal factor = m_startFactor * zoom;
-    QMargins frame;
-    if (const QWindow* w = m_window->windowHandle(); w && w->handle())
-        frame = w->handle()->frameMargins();
+    const QMargins frame = frameMargins();
     const int width = int(std::ceil(m_design.width() * factor - 1e-9)) + frame.left() + frame.right();
     const int height = int(std::ceil(m_design.height() * factor - 1e-9)) + frame.top() + frame.bottom();
     return width <= room.width() && height <= room.height();
@@ -192,6 +200,72 @@ void WindowScale::answerCame() {
         m_step = Step::Changing;
     else if (m_step == Step::Awaiting)
         m_step = Step::Settled;
+}
+
+// The window system's frame around the window, in its own pixels; none while it is not known.
+QMargins WindowScale::frameMargins() const {
+#if PW_SCALE_PRIVATE
+    if (const QWindow* w = m_window->windowHandle(); w && w->handle())
+        return w->handle()->frameMargins();
+#endif
+    return {};
+}
+
+// Where the window at the screen's scale would not fit the screen's available area with its frame
+// (150 % on a 1920 x 1080 screen above a taskbar, an 800 x 600 projector), it opens at the largest
+// scale that does, below 1 shown shrunk. Where it fits, nothing changes. Offscreen, only a screen
+// of a configuration file is fitted: the default one is a stand-in no one sees.
+void WindowScale::fitAtStart() {
+#if PW_SCALE_PRIVATE
+    if (m_zoom != 1 || m_wanted || m_fullScreen || m_step != Step::Settled)
+        return;
+    // Wayland tells a program neither its work area nor where its window goes: left as it opens.
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("windows") && platform != QLatin1String("xcb") &&
+        platform != QLatin1String("offscreen"))
+        return;
+    if (platform == QLatin1String("offscreen") &&
+        !qEnvironmentVariable("QT_QPA_PLATFORM").contains(QLatin1String("configfile=")))
+        return;
+    const QScreen* screen = m_window->screen();
+    if (!screen || !screen->handle() || fits(1))
+        return;
+    const QRect room = screen->handle()->availableGeometry(); // the platform's pixels
+    const QMargins frame = frameMargins();
+    const int frameWidth = frame.left() + frame.right(), frameHeight = frame.top() + frame.bottom();
+    const qreal largest = std::min(qreal(room.width() - frameWidth) / m_design.width(),
+                                   qreal(room.height() - frameHeight) / m_design.height()) /
+                          platformRatio(m_window);
+    // In program pixels too, as Qt rounds the area and the frame to them.
+    const auto fitsAt = [&](qreal f) {
+        const qreal r = f * platformRatio(m_window);
+        const auto px = [r](int native) { return qRound(native / r); };
+        return std::ceil(m_design.width() * r - 1e-9) + frameWidth <= room.width() &&
+               std::ceil(m_design.height() * r - 1e-9) + frameHeight <= room.height() &&
+               m_design.width() + px(frame.left()) + px(frame.right()) <= px(room.width()) &&
+               m_design.height() + px(frame.top()) + px(frame.bottom()) <= px(room.height());
+    };
+    qreal fit = largest;
+    for (int step = 1; step < 1000 && !fitsAt(fit); ++step)
+        fit = largest * (1 - step * 1e-4);
+    if (fit <= 0 || fit >= m_startFactor || !fitsAt(fit))
+        return;
+    m_startFactor = fit;
+    beginZoom();
+    applyFactor(fit);
+    renewBackingStore();
+    m_window->resize(m_design);
+    // Centred on the area, the frame included, as the window system would have placed it.
+    if (QWindow* handle = m_window->windowHandle()) {
+        const QRect area = screen->availableGeometry();
+        const auto px = [fit](int native) { return qRound(native / fit); };
+        const int left = px(frame.left()), top = px(frame.top());
+        const QSize whole = m_design + QSize(left + px(frame.right()), top + px(frame.bottom()));
+        handle->setPosition(area.topLeft() + QPoint((area.width() - whole.width()) / 2 + left,
+                                                    (area.height() - whole.height()) / 2 + top));
+    }
+    afterChange();
+#endif
 }
 
 void WindowScale::setZoom(qreal zoom) {
@@ -361,8 +435,17 @@ bool WindowScale::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched != m_window)
         return false;
-    if (event->type() == QEvent::Show)
+    if (event->type() == QEvent::Show) {
         watchWindow();
+        if (!std::exchange(m_shown, true)) {
+            // Under X11 only once the frame is known: fitted without it, the window would be
+            // placed twice, and the window manager may take the first place.
+            if (frameMargins().isNull() && QGuiApplication::platformName() == QLatin1String("xcb"))
+                m_frameWait.start();
+            else
+                fitAtStart();
+        }
+    }
     if (event->type() == QEvent::Resize)
         placePicture();
     return false;

@@ -2,6 +2,7 @@
 // Enlarges a top-level window at run time, drawn at the screen's resolution: a zoom of the normal
 // window, and full screen with the picture as large as fits, centred. Every widget keeps its place
 // and size in the program's own pixels; only the device pixel ratio changes.
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -81,10 +82,14 @@ private:
     void keepOnScreen();
     void placePicture();
     void afterChange();
+    void fitAtStart();
+    QMargins frameMargins() const;
 
     Container* m_window;
     QSize m_design;
-    qreal m_startFactor = 1;  // Qt's own scale at start-up (QT_SCALE_FACTOR, the screen's DPI...)
+    qreal m_startFactor = 1;  // the scale the window opened at: Qt's own (QT_SCALE_FACTOR, the
+                              // screen's DPI...), or less where that did not fit the screen
+    bool m_shown = false;     // the window has been shown once
     qreal m_globalFactor = 1; // the part of it that QT_SCALE_FACTOR set
     qreal m_startScreenFactor = 1;
     qreal m_zoom = 1;
@@ -97,6 +102,8 @@ private:
     std::optional<qreal> m_zoomLater;
     bool m_requestNext = false;
     QTimer m_noAnswer;
+    QTimer m_frameWait; // looks for the frame a while after the window is first shown
+    int m_frameLooks = 0;
     QPointer<QWindow> m_watched;
     QPointer<QScreen> m_changed;  // the screen whose scale was changed
     std::optional<QPoint> m_home; // where the window was at zoom 1

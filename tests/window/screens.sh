@@ -2,7 +2,7 @@
 # Full screen and zoom on the screens classrooms have, each an Xvfb of its own under openbox (both
 # started and ended here): a desktop scaled 200 % (Xft.dpi 192 in the X resource database) on
 # 1920 x 1080, 1280 x 1024 and 3840 x 2160, and screens smaller than the picture (800 x 600,
-# 1024 x 600), where full screen shows the picture shrunk. On each: F11, Esc, F11 again; F11 three times 10 ms apart; Ctrl++ five times; Ctrl++,
+# 1024 x 600), where the window opens shrunk to fit and full screen shows the picture shrunk. On each: F11, Esc, F11 again; F11 three times 10 ms apart; Ctrl++ five times; Ctrl++,
 # F11, Esc, Ctrl+0. Sizes, places and the window manager's state are read back from the X server,
 # and pixels of the picture from the screen: full screen covers the screen to its last pixel with the
 # whole picture, centred; the window and the window manager agree; zoom never leaves the screen;
@@ -107,19 +107,49 @@ check_on_screen() {
         test "$x" -ge 0 -a "$y" -ge 0 -a $((x + w)) -le "$sw" -a $((y + h)) -le "$sh"
 }
 
+# The window manager's frame: left, right, top and bottom.
+frame_extents() { xprop -id "$PW_WID" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g'; }
+# Whether the window at SCALE, with its frame, fits the screen.
+fits_screen() {
+    local l r t b
+    read -r l r t b <<<"$(frame_extents)"
+    awk -v s="$1" -v w="$sw" -v h="$sh" -v fw=$((l + r)) -v fh=$((t + b)) \
+        'BEGIN {exit !(1024 * s + fw <= w && 687 * s + fh <= h)}'
+}
+# Opened at the largest scale below SCALE that fits the screen with its frame: on the screen, and
+# within two device pixels of filling it across or down.
+check_fitted() {
+    local l r t b x y w h
+    read -r l r t b <<<"$(frame_extents)"
+    IFS=', x' read -r x y w h <<<"$opening"
+    echo "    too large at $1 with its frame ($l $r $t $b): opened fitted, ${w}x${h}"
+    pw_check "fitted: the window ${w}x${h} with its frame on the ${sw}x${sh} screen, at $x,$y" \
+        test $((x - l)) -ge 0 -a $((y - t)) -ge 0 -a $((x + w + r)) -le "$sw" -a $((y + h + b)) -le "$sh"
+    pw_check "fitted: as large as fits (${w}x${h} with its frame in ${sw}x${sh})" \
+        test $((w + l + r)) -ge $((sw - 2)) -o $((h + t + b)) -ge $((sh - 2))
+    pw_check "fitted: the picture's proportions (${w}x${h})" \
+        awk -v w="$w" -v h="$h" 'BEGIN {d = w * 687 / 1024 - h; exit !(d < 1.5 && d > -1.5)}'
+}
+
 run_screen() { # WxH DPI
     local size=$1 dpi=$2 scale
     sw=${size%x*} sh=${size#*x}
     scale=$(awk -v d="$dpi" 'BEGIN {print d / 96}')
     pw_step "$size at $dpi dpi"
     start_screen "$size" "$dpi"
-    PW_FIRST_PAINT=$(awk -v s="$scale" 'BEGIN {printf "%d,%d", 268 * s, 400 * s}') pw_start
+    # The window's back in its top-left corner, at whatever scale it opens.
+    PW_FIRST_PAINT=4,4 pw_start
     settle
     opening=$(geometry)
     local want
     want="$(awk -v s="$scale" 'BEGIN {printf "%dx%d", 1024 * s, 687 * s}')"
     echo "    opens as $opening"
-    pw_check "opens at ${want} (got $opening)" test "${opening#* }" = "$want"
+    if fits_screen "$scale"; then
+        pw_check "opens at ${want} (got $opening)" test "${opening#* }" = "$want"
+    else
+        check_fitted "$scale"
+        want=${opening#* }
+    fi
 
     key F11
     settle
@@ -165,20 +195,28 @@ run_screen() { # WxH DPI
 run_screen 1920x1080 192
 run_screen 1280x1024 192
 run_screen 3840x2160 192
-# On a screen smaller than the picture full screen shows the whole picture shrunk, drawn at 1 and
-# smoothed. What the screen shows is compared with the picture as it opened, shrunk by ImageMagick's
-# bilinear filter to the same scale and place (the part of it that was on the screen); a check box
+# On a screen smaller than the picture the window opens shrunk to fit, and full screen shows the whole
+# picture shrunk, drawn at 1 and smoothed. What the screen shows is compared with the picture at 1
+# (Ctrl+C's copy), shrunk by ImageMagick's
+# bilinear filter to the same scale and place; a check box
 # and the pen answer where the pointer is in the shrunk picture; Esc gives the window back.
 small_screen() {
     sw=${1%x*} sh=${1#*x}
     pw_step "$1, smaller than the picture"
     start_screen "$1" 96
-    pw_start
+    PW_FIRST_PAINT=4,4 pw_start
     settle
     opening=$(geometry)
     echo "    opens as $opening"
+    check_fitted 1
+    local s
+    s=$(awk -v w="${opening#* }" 'BEGIN {split(w, a, "x"); printf "%.6f", a[1] / 1024}')
     pw_grab
-    cp "$PW_TMP/shot.png" "$PW_TMP/before.png"
+    cp "$PW_TMP/shot.png" "$PW_TMP/opened.png"
+    # The picture at 1, which full screen shrinks: Ctrl+C copies it.
+    key ctrl+c
+    pw_wait 5 bash -c "timeout 5 xclip -selection clipboard -t TARGETS -o | grep -qx image/png" || pw_fail "nothing copied"
+    timeout 5 xclip -selection clipboard -t image/png -o >"$PW_TMP/before.png"
     key F11
     settle
     check_full "F11"
@@ -188,8 +226,7 @@ small_screen() {
     f=$(awk -v w="$sw" -v h="$sh" 'BEGIN {f = w / 1024; if (h / 687 < f) f = h / 687; printf "%.9f", f}')
     wx=$(awk -v f="$f" -v w="$sw" 'BEGIN {printf "%d", (w / f - 1024) / 2 + 0.5}')
     wy=$(awk -v f="$f" -v h="$sh" 'BEGIN {printf "%d", (h / f - 687) / 2 + 0.5}')
-    IFS=', x' read -r x y _ _ <<<"$opening"
-    vw=$((sw - x < 1024 ? sw - x : 1024)) vh=$((sh - y < 687 ? sh - y : 687)) # on the screen as it opened
+    vw=1024 vh=687 # the whole picture
     for ox in $(seq $((wx > 3 ? wx - 3 : 0)) $((wx + 3))); do
         for oy in $(seq $((wy > 3 ? wy - 3 : 0)) $((wy + 3))); do
             [ "$wx" -eq 0 ] && [ "$ox" -ne 0 ] && continue
@@ -218,7 +255,7 @@ small_screen() {
     check_opening "F11 Esc"
     pw_grab
     local differ
-    differ=$(/usr/bin/compare -metric AE "$PW_TMP/before.png" "$PW_TMP/shot.png" null: 2>&1 || true)
+    differ=$(/usr/bin/compare -metric AE "$PW_TMP/opened.png" "$PW_TMP/shot.png" null: 2>&1 || true)
     pw_check "F11 Esc: the picture as it opened: $differ pixels differ" test "$differ" = 0
     key --delay 10 F11 F11 F11
     settle
@@ -234,13 +271,22 @@ small_screen() {
     key Escape
     settle
     check_opening "then Esc"
-    pw_expect_pixels 5 "the stroke, at 1 again" 777,328=255,0,0 || pw_check "the stroke lies under the pointer" false
+    # The stroke in the picture at 1 (Ctrl+C's copy), the window being shrunk.
+    key ctrl+c
+    sleep 0.5
+    timeout 5 xclip -selection clipboard -t image/png -o >"$PW_TMP/after.png" || true
+    pw_check "the stroke lies under the pointer ($(pw_pixels_in "$PW_TMP/after.png" 777,328) at 777,328)" \
+        test "$(pw_pixels_in "$PW_TMP/after.png" 777,328)" = 255,0,0
     pw_grab
-    /usr/bin/convert "$PW_TMP/before.png" -crop 16x16+504+64 +repage "$PW_TMP/box-before.png"
-    /usr/bin/convert "$PW_TMP/shot.png" -crop 16x16+504+64 +repage "$PW_TMP/box-after.png"
+    local box
+    box=$(awk -v s="$s" 'BEGIN {printf "%dx%d+%d+%d", 16 * s, 16 * s, 504 * s, 64 * s}')
+    /usr/bin/convert "$PW_TMP/opened.png" -crop "$box" +repage "$PW_TMP/box-before.png"
+    /usr/bin/convert "$PW_TMP/shot.png" -crop "$box" +repage "$PW_TMP/box-after.png"
     differ=$(/usr/bin/compare -metric AE -fuzz 10% "$PW_TMP/box-before.png" "$PW_TMP/box-after.png" null: 2>&1 || true)
-    echo "    the check box clicked in full screen: $differ of its 256 pixels changed"
-    pw_check "the check box 位置 clicked in full screen is ticked ($differ pixels changed)" test "$differ" -gt 10
+    local least # 10 of the box's 256 pixels at 1, as many of the fewer shown shrunk
+    least=$(awk -v s="$s" 'BEGIN {printf "%d", 10 * s * s}')
+    echo "    the check box clicked in full screen: $differ of its $box pixels changed"
+    pw_check "the check box 位置 clicked in full screen is ticked ($differ pixels changed)" test "$differ" -gt "$least"
     pw_check "still running" pw_running
     pw_check "nothing on stderr: $(head -c 300 "$PW_TMP/program.log")" test ! -s "$PW_TMP/program.log"
     stop_screen

@@ -5,11 +5,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
+#if !defined(__EMSCRIPTEN__)
 #include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include "form1.h"
+#if defined(__EMSCRIPTEN__)
+#include "browser.h"
+#include "keys.h"
+#endif
 
 namespace {
 // Under a plain "C" locale the window's legacy title property would carry the Japanese caption as
@@ -22,6 +28,7 @@ void useUtf8Locale() {
     }
 }
 
+#if !defined(__EMSCRIPTEN__)
 // A run button pressed during a run's wait or pause plays the new run inside the old one, on the same
 // stack: about 4 KiB per level through Qt's dispatch of an X click (8 KiB under AddressSanitizer).
 // The usual 8 MiB limit ends the program at some 2,100 levels, which rapid clicking reaches within
@@ -61,11 +68,15 @@ void raiseStackLimit(char** argv) {
         }
     }
 }
+#endif
 
 } // namespace
 
 int main(int argc, char** argv) {
+#if !defined(__EMSCRIPTEN__)
+    // A page has one stack, of the size the build links it with.
     raiseStackLimit(argv);
+#endif
     useUtf8Locale();
     // The program takes no command line: Qt gets the program's name alone, so that none of its own
     // options (-reverse, -stylesheet FILE, -style ...) changes the window or reads a file.
@@ -73,10 +84,18 @@ int main(int argc, char** argv) {
     char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     int qtArgc = 1;
     QApplication app(qtArgc, qtArgv);
+#if defined(__EMSCRIPTEN__)
+    platform::loadPageFonts();
+#endif
     QApplication::setApplicationName(QStringLiteral("proportion-walk"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.proportion_walk"));
     Form1::SetUpApplication();
     Form1 form;
     form.show();
+#if defined(__EMSCRIPTEN__)
+    platform::leaveKeysToBrowser(&form);
+    if (auto* keys = form.findChild<WindowKeys*>())
+        platform::fillPage(&form, keys->scale());
+#endif
     return QApplication::exec();
 }

@@ -1,0 +1,271 @@
+// Drives dist/web/ in headless Chromium (puppeteer-core): run by scripts/check-web.sh.
+//
+//   node check-web.mjs URL CHROMIUM OUTDIR
+//
+// For each build (JSPI, and asyncify forced, standing in for Safari): the picture fitted and centred in
+// pages of 1280×900 and 1024×768; the main thread's busy time at rest and in a manual run's pause under
+// a tenth; a run played to its end; a nested run; a pen stroke by touch; nothing on the console; 終了's
+// page; and, for the build the browser picks, a start offline after the first load.
+import puppeteer from "puppeteer-core";
+import fs from "node:fs";
+import path from "node:path";
+
+const [url, chromium, outDir] = process.argv.slice(2);
+const design = { width: 1024, height: 687 };
+// Places in the program's own pixels (app/form1.h's layout).
+const at = {
+  autoP: [64, 260], autoPQ: [64, 316], manualP: [64, 412], manualPQ: [64, 468], next: [84, 524],
+  reset: [60, 80], end: [968, 24],
+};
+const timeBox = { x: 352, y: 16, width: 81, height: 33 };
+const graph = { x: 280, y: 96, width: 729, height: 577 };
+
+let failures = 0;
+const fail = (what) => { failures++; console.log(`  FAIL ${what}`); };
+const pass = (what) => console.log(`  ok   ${what}`);
+const check = (ok, what) => (ok ? pass(what) : fail(what));
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+         "--hide-scrollbars", "--mute-audio"],
+});
+
+// The fit F11 gives: as large as fits, centred, on whole CSS pixels within one.
+function expectedFit(vw, vh) {
+  const f = Math.min(vw / design.width, vh / design.height);
+  const w = design.width * f, h = design.height * f;
+  return { f, x: (vw - w) / 2, y: (vh - h) / 2, w, h };
+}
+
+async function openPage(build, width, height, errors) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height, deviceScaleFactor: 1, hasTouch: true });
+  page.on("console", (m) => { if (m.type() === "error" || m.type() === "warning") errors.push(`console ${m.type()}: ${m.text()}`); });
+  page.on("pageerror", (e) => errors.push(`page error: ${e.message || e}`));
+  page.on("requestfailed", (r) => errors.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
+  page.on("response", (r) => { if (r.status() >= 400) errors.push(`HTTP ${r.status()}: ${r.url()}`); });
+  const t0 = Date.now();
+  await page.goto(build ? `${url}?build=${build}` : url, { waitUntil: "load" });
+  await page.waitForFunction(() => document.documentElement.dataset.started === "1", { timeout: 60000 });
+  await settle(page, 15000);
+  return { page, startMs: Date.now() - t0 };
+}
+
+// Waits until two pictures a while apart are the same; returns the last.
+async function settle(page, timeoutMs, gapMs = 700) {
+  const end = Date.now() + timeoutMs;
+  let last = await page.screenshot({ encoding: "base64" });
+  while (Date.now() < end) {
+    await sleep(gapMs);
+    const now = await page.screenshot({ encoding: "base64" });
+    if (now === last)
+      return now;
+    last = now;
+  }
+  return null;
+}
+
+async function pixels(page) {
+  // The page's own pixels, read in the page (no image library needed here).
+  const png = await page.screenshot({ encoding: "base64" });
+  return page.evaluate(async (png) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + png;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, img.width, img.height).data;
+    // The bounding box of what is not the page's black.
+    let x0 = img.width, y0 = img.height, x1 = -1, y1 = -1;
+    for (let y = 0; y < img.height; y++)
+      for (let x = 0; x < img.width; x++) {
+        const i = (y * img.width + x) * 4;
+        if (d[i] + d[i + 1] + d[i + 2] > 24) {
+          if (x < x0) x0 = x; if (x > x1) x1 = x; if (y < y0) y0 = y; if (y > y1) y1 = y;
+        }
+      }
+    return { width: img.width, height: img.height, box: { x: x0, y: y0, w: x1 - x0 + 1, h: y1 - y0 + 1 } };
+  }, png);
+}
+
+// A region of the picture (program pixels) as a string, to compare states.
+async function region(page, fit, r) {
+  const png = await page.screenshot({
+    encoding: "base64",
+    clip: { x: fit.x + r.x * fit.f, y: fit.y + r.y * fit.f, width: r.width * fit.f, height: r.height * fit.f },
+  });
+  return png;
+}
+
+async function click(page, fit, [x, y]) {
+  await page.mouse.click(fit.x + x * fit.f, fit.y + y * fit.f);
+}
+
+// The renderer main thread's busy share over a while (CDP Performance.TaskDuration).
+async function busy(page, ms) {
+  const cdp = await page.createCDPSession();
+  await cdp.send("Performance.enable");
+  const metric = async () => {
+    const { metrics } = await cdp.send("Performance.getMetrics");
+    return metrics.find((m) => m.name === "TaskDuration").value;
+  };
+  const a = await metric(), t = Date.now();
+  await sleep(ms);
+  const b = await metric();
+  await cdp.detach();
+  return (b - a) / ((Date.now() - t) / 1000);
+}
+
+async function touchStroke(page, fit, points) {
+  const cdp = await page.createCDPSession();
+  const px = ([x, y]) => ({ x: fit.x + x * fit.f, y: fit.y + y * fit.f });
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [px(points[0])] });
+  for (const p of points.slice(1)) {
+    await sleep(30);
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [px(p)] });
+  }
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await cdp.detach();
+}
+
+const figures = {};
+for (const build of ["jspi", "asyncify"]) {
+  console.log(`${build}:`);
+  figures[build] = {};
+  for (const [vw, vh] of [[1280, 900], [1024, 768]]) {
+    const errors = [];
+    const { page, startMs } = await openPage(build, vw, vh, errors);
+    figures[build][`start ${vw}x${vh} ms`] = startMs;
+    const chosen = await page.evaluate(() => document.documentElement.dataset.build);
+    check(chosen === build, `${vw}×${vh}: the page runs the ${build} build`);
+    const fit = expectedFit(vw, vh);
+    const shot = await pixels(page);
+    fs.writeFileSync(path.join(outDir, `${build}-${vw}x${vh}-start.png`), await page.screenshot());
+    const b = shot.box;
+    check(Math.abs(b.x - fit.x) <= 2 && Math.abs(b.y - fit.y) <= 2 && Math.abs(b.w - fit.w) <= 3 &&
+            Math.abs(b.h - fit.h) <= 3,
+          `${vw}×${vh}: picture fitted and centred at ${b.x},${b.y} ${b.w}×${b.h} (expected ` +
+            `${fit.x.toFixed(1)},${fit.y.toFixed(1)} ${fit.w.toFixed(1)}×${fit.h.toFixed(1)})`);
+    if (vw !== 1280) {
+      check(errors.length === 0, `${vw}×${vh}: no console error` + (errors.length ? `: ${errors.join("; ")}` : ""));
+      await page.close();
+      continue;
+    }
+
+    const restBusy = await busy(page, 3000);
+    figures[build]["busy at rest"] = restBusy;
+    check(restBusy < 0.1, `at rest the main thread is busy ${(restBusy * 100).toFixed(1)} % of the time`);
+
+    // A run to its end: the time box changes and the picture settles; the same again from the start.
+    const startTime = await region(page, fit, timeBox);
+    const tRun = Date.now();
+    await click(page, fit, at.autoP);
+    await sleep(1000);
+    const runBusy = await busy(page, 2000);
+    figures[build]["busy while auto P plays"] = runBusy;
+    const ended1 = await settle(page, 60000);
+    figures[build]["auto P run s"] = (Date.now() - tRun) / 1000;
+    const endTime1 = await region(page, fit, timeBox);
+    check(ended1 !== null && endTime1 !== startTime, `自動 Ｐさん plays to its end (${figures[build]["auto P run s"]} s)`);
+    fs.writeFileSync(path.join(outDir, `${build}-autoP-end.png`), await page.screenshot());
+    const afterBusy = await busy(page, 3000);
+    check(afterBusy < 0.1, `after the run the main thread is busy ${(afterBusy * 100).toFixed(1)} %`);
+    await click(page, fit, at.reset);
+    await settle(page, 10000);
+    check((await region(page, fit, timeBox)) === startTime, "初期画面 brings the time back");
+    await click(page, fit, at.autoP);
+    await settle(page, 60000);
+    check((await region(page, fit, timeBox)) === endTime1, "a second run ends as the first");
+
+    // A manual run's pause: the page rests in it.
+    await click(page, fit, at.reset);
+    await settle(page, 10000);
+    await click(page, fit, at.manualP);
+    await settle(page, 20000);
+    const pauseTime = await region(page, fit, timeBox);
+    check(pauseTime !== startTime, "手動 Ｐさん stops at its first pause");
+    const pauseBusy = await busy(page, 3000);
+    figures[build]["busy in a pause"] = pauseBusy;
+    check(pauseBusy < 0.1, `in the pause the main thread is busy ${(pauseBusy * 100).toFixed(1)} %`);
+    await click(page, fit, at.next);
+    await settle(page, 20000);
+    const secondPause = await region(page, fit, timeBox);
+    check(secondPause !== pauseTime, "次 goes on to the next pause");
+
+    // Nested: an automatic run started in the manual run's pause plays to its end.
+    await click(page, fit, at.autoPQ);
+    const nested = await settle(page, 60000);
+    const nestedTime = await region(page, fit, timeBox);
+    check(nested !== null && nestedTime !== secondPause && nestedTime !== endTime1,
+          "自動 Ｐさん・Ｑさん in the pause plays to its end");
+    fs.writeFileSync(path.join(outDir, `${build}-nested-end.png`), await page.screenshot());
+    // Deeper: 20 manual runs, each in the pause of the one before, then an automatic one.
+    for (let i = 0; i < 20; i++) {
+      await click(page, fit, at.manualP);
+      await settle(page, 20000, 400);
+    }
+    check((await region(page, fit, timeBox)) === pauseTime, "20 runs nested in pauses: the last stops at its first pause");
+    await click(page, fit, at.autoPQ);
+    await settle(page, 60000);
+    check((await region(page, fit, timeBox)) === nestedTime, "an automatic run at depth 21 plays to its end");
+
+    // The pen, by touch, on the graph.
+    await click(page, fit, at.reset);
+    await settle(page, 10000);
+    const before = await region(page, fit, graph);
+    await touchStroke(page, fit, [[400, 300], [450, 320], [500, 350], [560, 390], [620, 420]]);
+    await settle(page, 5000);
+    const after = await region(page, fit, graph);
+    check(before !== after, "a touch stroke draws on the graph");
+    fs.writeFileSync(path.join(outDir, `${build}-pen.png`), await page.screenshot());
+
+    // 終了: the page says the program has ended.
+    await click(page, fit, at.end);
+    await page.waitForFunction(() => !document.getElementById("screen"), { timeout: 10000 }).catch(() => {});
+    const said = await page.evaluate(() => document.getElementById("status").textContent);
+    check(said.includes("終了しました"), `終了 ends the program and the page says so ("${said}")`);
+    fs.writeFileSync(path.join(outDir, `${build}-end.png`), await page.screenshot());
+    await sleep(500);
+    const icon = await page.evaluate(async () => (await fetch(document.querySelector("link[rel=icon]").href)).ok);
+    check(icon, "the page's icon is there");
+    check(errors.length === 0, "no console error" + (errors.length ? `: ${errors.join("; ")}` : ""));
+    await page.close();
+  }
+}
+
+// Offline after the first load: the build the browser picks, from the service worker's cache.
+{
+  console.log("offline:");
+  const errors = [];
+  const { page } = await openPage(null, 1280, 900, errors);
+  const kept = await page.waitForFunction(async () => {
+    const names = await caches.keys();
+    if (!names.length) return false;
+    const cache = await caches.open(names[0]);
+    const b = document.documentElement.dataset.build;
+    const all = await Promise.all(["index.html", "qtloader.js", `${b}/proportion-walk.wasm`,
+                                   `${b}/proportion-walk.js`, `${b}/proportion-walk.data`]
+                                    .map((f) => cache.match(new URL(f, location.href).href)));
+    return all.every(Boolean);
+  }, { timeout: 30000, polling: 500 }).then(() => true, () => false);
+  check(kept, "the service worker keeps the page and its build");
+  await page.setOfflineMode(true);
+  await page.reload({ waitUntil: "load" });
+  const started = await page.waitForFunction(() => document.documentElement.dataset.started === "1", { timeout: 30000 })
+                    .then(() => true, () => false);
+  const shot = started ? await pixels(page) : null;
+  const fit = expectedFit(1280, 900);
+  check(started && Math.abs(shot.box.w - fit.w) <= 3, "offline, the page starts again and shows the picture");
+  check(errors.length === 0, "offline: no console error" + (errors.length ? `: ${errors.join("; ")}` : ""));
+  await page.close();
+}
+
+await browser.close();
+fs.writeFileSync(path.join(outDir, "figures.json"), JSON.stringify(figures, null, 2));
+console.log(JSON.stringify(figures, null, 2));
+console.log(failures ? `${failures} check(s) failed` : "all checks passed");
+process.exit(failures ? 1 : 0);

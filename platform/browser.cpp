@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <emscripten.h>
+#include <memory>
 
 #include "fonts.h"
 #include "windowscale.h"
@@ -26,17 +27,30 @@ void loadPageFonts() {
     QFont::insertSubstitution(QString::fromUtf8(kLayoutFace), families.first());
 }
 
+namespace {
+// The screen's size in device pixels: the page's, whatever scale the program has set on it.
+QSize devicePixels(const QScreen* screen) {
+    return (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
+}
+} // namespace
+
 void fillPage(QWidget* window, WindowScale& scale) {
     scale.setFullScreen(true);
-    // The page's size is the screen's: a new size asks for a new fit, once the resizing settles.
+    // The page's size is the screen's: a new size asks for a new fit, once the resizing settles. The
+    // fit's own change of scale changes the screen's geometry too, but not its device pixels.
     auto* again = new QTimer(window);
     again->setSingleShot(true);
     again->setInterval(100);
-    QObject::connect(again, &QTimer::timeout, window, [&scale] {
+    auto fitted = std::make_shared<QSize>(window->screen() ? devicePixels(window->screen()) : QSize());
+    QObject::connect(again, &QTimer::timeout, window, [window, &scale, fitted] {
+        const QScreen* screen = window->screen();
+        if (!screen || devicePixels(screen) == *fitted)
+            return;
+        *fitted = devicePixels(screen);
         scale.setFullScreen(false);
         scale.setFullScreen(true);
     });
-    const auto watch = [window, again](QScreen* screen) {
+    const auto watch = [again](QScreen* screen) {
         if (screen)
             QObject::connect(screen, &QScreen::geometryChanged, again, qOverload<>(&QTimer::start));
     };

@@ -68,10 +68,17 @@ async function settle(page, timeoutMs, gapMs = 700) {
   return null;
 }
 
-async function pixels(page) {
-  // The page's own pixels, read in the page (no image library needed here).
+// Where the graph's white box lies on the page: its first and last white pixel across its middle row
+// and down its middle column, read in the page (no image library needed here). The margins of the
+// fit have the picture's own background, so the box, not the picture's edge, shows the fit.
+async function graphEdges(page, fit) {
   const png = await page.screenshot({ encoding: "base64" });
-  return page.evaluate(async (png) => {
+  const row = fit.y + (graph.y + graph.height * 0.9) * fit.f;
+  const column = fit.x + (graph.x + graph.width * 0.6) * fit.f;
+  const span = (a, b) => [Math.floor(a), Math.ceil(b)];
+  const across = span(fit.x + (graph.x - 10) * fit.f, fit.x + (graph.x + graph.width + 10) * fit.f);
+  const down = span(fit.y + (graph.y - 10) * fit.f, fit.y + (graph.y + graph.height + 10) * fit.f);
+  return page.evaluate(async (png, row, column, across, down) => {
     const img = new Image();
     img.src = "data:image/png;base64," + png;
     await img.decode();
@@ -79,17 +86,15 @@ async function pixels(page) {
     const g = c.getContext("2d");
     g.drawImage(img, 0, 0);
     const d = g.getImageData(0, 0, img.width, img.height).data;
-    // The bounding box of what is not the page's black.
-    let x0 = img.width, y0 = img.height, x1 = -1, y1 = -1;
-    for (let y = 0; y < img.height; y++)
-      for (let x = 0; x < img.width; x++) {
-        const i = (y * img.width + x) * 4;
-        if (d[i] + d[i + 1] + d[i + 2] > 24) {
-          if (x < x0) x0 = x; if (x > x1) x1 = x; if (y < y0) y0 = y; if (y > y1) y1 = y;
-        }
-      }
-    return { width: img.width, height: img.height, box: { x: x0, y: y0, w: x1 - x0 + 1, h: y1 - y0 + 1 } };
-  }, png);
+    const white = (x, y) => { const i = (y * img.width + x) * 4; return d[i] > 250 && d[i + 1] > 250 && d[i + 2] > 250; };
+    const y = Math.round(row), x = Math.round(column);
+    let left = -1, right = -1, top = -1, bottom = -1;
+    for (let i = Math.max(0, across[0]); i < Math.min(img.width, across[1]); i++)
+      if (white(i, y)) { if (left < 0) left = i; right = i; }
+    for (let j = Math.max(0, down[0]); j < Math.min(img.height, down[1]); j++)
+      if (white(x, j)) { if (top < 0) top = j; bottom = j; }
+    return { left, right: right + 1, top, bottom: bottom + 1 };
+  }, png, row, column, across, down);
 }
 
 // A region of the picture (program pixels) as a string, to compare states.
@@ -133,7 +138,7 @@ async function touchStroke(page, fit, points) {
 }
 
 const figures = {};
-for (const build of ["jspi", "asyncify"]) {
+for (const build of (process.env.PW_WEB_BUILDS || "jspi asyncify").split(" ")) {
   console.log(`${build}:`);
   figures[build] = {};
   for (const [vw, vh] of [[1280, 900], [1024, 768]]) {
@@ -143,18 +148,66 @@ for (const build of ["jspi", "asyncify"]) {
     const chosen = await page.evaluate(() => document.documentElement.dataset.build);
     check(chosen === build, `${vw}×${vh}: the page runs the ${build} build`);
     const fit = expectedFit(vw, vh);
-    const shot = await pixels(page);
     fs.writeFileSync(path.join(outDir, `${build}-${vw}x${vh}-start.png`), await page.screenshot());
-    const b = shot.box;
-    check(Math.abs(b.x - fit.x) <= 2 && Math.abs(b.y - fit.y) <= 2 && Math.abs(b.w - fit.w) <= 3 &&
-            Math.abs(b.h - fit.h) <= 3,
-          `${vw}×${vh}: picture fitted and centred at ${b.x},${b.y} ${b.w}×${b.h} (expected ` +
-            `${fit.x.toFixed(1)},${fit.y.toFixed(1)} ${fit.w.toFixed(1)}×${fit.h.toFixed(1)})`);
+    // The box's edges back in program pixels: where the layout puts them, whatever the page's size.
+    const e = await graphEdges(page, fit);
+    const inDesign = { left: (e.left - fit.x) / fit.f, right: (e.right - fit.x) / fit.f,
+                       top: (e.top - fit.y) / fit.f, bottom: (e.bottom - fit.y) / fit.f };
+    figures[build][`graph box ${vw}x${vh}`] = inDesign;
+    const near = (a, b) => Math.abs(a - b) <= 4;
+    check(near(inDesign.left, graph.x) && near(inDesign.right, graph.x + graph.width) &&
+            near(inDesign.top, graph.y) && near(inDesign.bottom, graph.y + graph.height),
+          `${vw}×${vh}: fitted ×${fit.f.toFixed(3)} and centred: the graph box at ` +
+            `${inDesign.left.toFixed(1)},${inDesign.top.toFixed(1)}–${inDesign.right.toFixed(1)},${inDesign.bottom.toFixed(1)} ` +
+            `in program pixels (layout: ${graph.x},${graph.y}–${graph.x + graph.width},${graph.y + graph.height})`);
     if (vw !== 1280) {
       check(errors.length === 0, `${vw}×${vh}: no console error` + (errors.length ? `: ${errors.join("; ")}` : ""));
       await page.close();
       continue;
     }
+
+    // The browser's own keys stay the browser's: the picture keeps its fit.
+    const fitted = await graphEdges(page, fit);
+    // The keys go to the program's window once it has the focus, as after a first tap.
+    await click(page, fit, [250, 30]);
+    for (const key of ["F11", "Escape"]) await page.keyboard.press(key);
+    await page.keyboard.down("Control"); await page.keyboard.press("0"); await page.keyboard.press("-");
+    await page.keyboard.up("Control");
+    await settle(page, 5000);
+    check(JSON.stringify(await graphEdges(page, fit)) === JSON.stringify(fitted),
+          "F11, Esc, Ctrl+0 and Ctrl+- leave the fit to the browser");
+    // A new size of the page (the browser's full screen, a turned tablet): fitted anew.
+    await page.setViewport({ width: 1024, height: 768, deviceScaleFactor: 1, hasTouch: true });
+    await settle(page, 5000);
+    const small = expectedFit(1024, 768), es = await graphEdges(page, small);
+    check(Math.abs((es.left - small.x) / small.f - graph.x) <= 4 && Math.abs((es.right - small.x) / small.f - graph.x - graph.width) <= 4 &&
+            Math.abs((es.top - small.y) / small.f - graph.y) <= 4,
+          "the page made 1024×768: the picture fitted anew");
+    await page.setViewport({ width: vw, height: vh, deviceScaleFactor: 1, hasTouch: true });
+    await settle(page, 5000);
+    check(JSON.stringify(await graphEdges(page, fit)) === JSON.stringify(fitted), "and back at 1280×900, as before");
+
+    // T opens the table of values and closes it again.
+    const beforeTable = await page.screenshot({ encoding: "base64" });
+    await page.keyboard.press("t");
+    const withTable = await settle(page, 5000);
+    fs.writeFileSync(path.join(outDir, `${build}-table.png`), await page.screenshot());
+    await page.keyboard.press("t");
+    const afterTable = await settle(page, 5000);
+    check(withTable !== beforeTable && afterTable === beforeTable, "T opens the table and closes it");
+
+    // Ctrl+C: a PNG on the clipboard, where the browser lets the page write one.
+    await page.browserContext().overridePermissions(new URL(url).origin, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+    await page.keyboard.down("Control"); await page.keyboard.press("c"); await page.keyboard.up("Control");
+    await sleep(1000);
+    const clip = await page.evaluate(async () => {
+      try {
+        const items = await navigator.clipboard.read();
+        return items.flatMap((i) => i.types).join(",");
+      } catch (e) { return "unreadable: " + e.message; }
+    });
+    figures[build]["clipboard after Ctrl+C"] = clip;
+    check(clip.includes("image/png"), `Ctrl+C puts a PNG on the clipboard (${clip})`);
 
     const restBusy = await busy(page, 3000);
     figures[build]["busy at rest"] = restBusy;
@@ -257,9 +310,10 @@ for (const build of ["jspi", "asyncify"]) {
   await page.reload({ waitUntil: "load" });
   const started = await page.waitForFunction(() => document.documentElement.dataset.started === "1", { timeout: 30000 })
                     .then(() => true, () => false);
-  const shot = started ? await pixels(page) : null;
   const fit = expectedFit(1280, 900);
-  check(started && Math.abs(shot.box.w - fit.w) <= 3, "offline, the page starts again and shows the picture");
+  const e = started ? await graphEdges(page, fit) : null;
+  check(started && Math.abs((e.right - e.left) / fit.f - graph.width) <= 6,
+        "offline, the page starts again and shows the picture");
   check(errors.length === 0, "offline: no console error" + (errors.length ? `: ${errors.join("; ")}` : ""));
   await page.close();
 }

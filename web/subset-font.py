@@ -2,6 +2,7 @@
 """Cuts the page's face down to the characters the program can draw.
 
     subset-font.py SOURCE_TOP FONT OUT.ttf OUT-chars.txt
+    subset-font.py --characters-only SOURCE_TOP OUT-chars.txt    (the list alone: tests/test_pagefont)
 
 The characters are derived from the program's own string literals (app/, platform/, graph/, sim/)
 plus what a user can type in its text boxes (ASCII, and the full-width forms an input method gives).
@@ -13,8 +14,6 @@ import pathlib
 import re
 import sys
 
-from fontTools import subset
-from fontTools.ttLib import TTFont
 
 FAMILY = "PWGothic"
 DIRS = ("app", "platform", "graph", "sim")
@@ -51,9 +50,20 @@ def typed_characters():
     return chars
 
 
+def wanted_characters(top):
+    return {c for c in program_characters(top) | typed_characters() if c.isprintable() or c == "\u3000"}
+
+
 def main():
+    if sys.argv[1] == "--characters-only":
+        top, list_out = pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
+        list_out.write_text("".join(sorted(wanted_characters(top))) + "\n", encoding="utf-8")
+        return
+    from fontTools import subset  # only here: the tests need no fontTools
+    from fontTools.ttLib import TTFont
+
     top, font_in, font_out, list_out = (pathlib.Path(a) for a in sys.argv[1:5])
-    wanted = {c for c in program_characters(top) | typed_characters() if c.isprintable() or c == "\u3000"}
+    wanted = wanted_characters(top)
     font = TTFont(font_in)
     cmap = font.getBestCmap()
     missing = sorted(c for c in wanted if ord(c) not in cmap)

@@ -105,7 +105,8 @@ private slots:
             for (const QChar c : t)
                 if (!c.isSpace() && !m_characters.contains(c) && !missing.contains(c))
                     missing += c;
-        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no glyph in the page's face for: ") + missing));
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(QStringLiteral("no glyph in the page's face for: ") + missing));
         QVERIFY(texts.size() > 40);
     }
 };

@@ -61,7 +61,8 @@ cp web/check-web.mjs "$root/src/drive/check-web.mjs"
 
 mkdir -p "$root/srv/web" "$cache/check"
 mount --bind -o ro "$top/dist/web" "$root/srv/web"
-in_root python3 -m http.server "$port" --bind 127.0.0.1 --directory /srv/web >"$cache/check/server.log" 2>&1 &
+# The server itself, not a subshell, is the one to stop; it does not hold the lock.
+chroot "$root" python3 -m http.server "$port" --bind 127.0.0.1 --directory /srv/web >"$cache/check/server.log" 2>&1 9>&- &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
 for _ in $(seq 50); do

@@ -47,6 +47,9 @@ async function openPage(build, width, height, errors) {
   page.on("pageerror", (e) => errors.push(`page error: ${e.message || e}`));
   page.on("requestfailed", (r) => errors.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
   page.on("response", (r) => { if (r.status() >= 400) errors.push(`HTTP ${r.status()}: ${r.url()}`); });
+  // As a user who allowed the clipboard (Qt asks once, at start).
+  await page.browserContext().overridePermissions(new URL(url).origin,
+                                                  ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
   const t0 = Date.now();
   await page.goto(build ? `${url}?build=${build}` : url, { waitUntil: "load" });
   await page.waitForFunction(() => document.documentElement.dataset.started === "1", { timeout: 60000 });
@@ -197,7 +200,7 @@ for (const build of (process.env.PW_WEB_BUILDS || "jspi asyncify").split(" ")) {
     check(withTable !== beforeTable && afterTable === beforeTable, "T opens the table and closes it");
 
     // Ctrl+C: a PNG on the clipboard, where the browser lets the page write one.
-    await page.browserContext().overridePermissions(new URL(url).origin, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+    await click(page, fit, [250, 30]); // the focus back in the main window, after the table's
     await page.keyboard.down("Control"); await page.keyboard.press("c"); await page.keyboard.up("Control");
     await sleep(1000);
     const clip = await page.evaluate(async () => {
@@ -265,6 +268,24 @@ for (const build of (process.env.PW_WEB_BUILDS || "jspi asyncify").split(" ")) {
     await click(page, fit, at.autoPQ);
     await settle(page, 60000);
     check((await region(page, fit, timeBox)) === nestedTime, "an automatic run at depth 21 plays to its end");
+
+    // As deep as the page holds (README): manual runs at speed 0, each in the pause of the one before.
+    const deep = 2000;
+    await click(page, fit, at.reset);
+    await settle(page, 10000);
+    await click(page, fit, [850, 74]);
+    await page.keyboard.down("Control"); await page.keyboard.press("a"); await page.keyboard.up("Control");
+    await page.keyboard.type("0"); await page.keyboard.press("Enter");
+    for (let i = 0; i < deep; i++) {
+      await click(page, fit, at.manualP);
+      await sleep(15);
+    }
+    await settle(page, 20000);
+    check((await region(page, fit, timeBox)) === pauseTime && errors.length === 0,
+          `${deep} runs nested at speed 0: the last stops at its first pause, no error`);
+    await click(page, fit, [850, 74]);
+    await page.keyboard.down("Control"); await page.keyboard.press("a"); await page.keyboard.up("Control");
+    await page.keyboard.type("20"); await page.keyboard.press("Enter");
 
     // The pen, by touch, on the graph.
     await click(page, fit, at.reset);

@@ -190,6 +190,27 @@ for (const build of (process.env.PW_WEB_BUILDS || "jspi asyncify").split(" ")) {
     await settle(page, 5000);
     check(JSON.stringify(await graphEdges(page, fit)) === JSON.stringify(fitted), "and back at 1280×900, as before");
 
+    // Ctrl+C: a PNG on the clipboard, where the browser lets the page write one (permission given).
+    await page.evaluate(() => {
+      globalThis.pwWrites = [];
+      const write = navigator.clipboard.write.bind(navigator.clipboard);
+      navigator.clipboard.write = (items) => {
+        pwWrites.push(items.flatMap((i) => i.types).join("+"));
+        return write(items).catch((e) => { pwWrites.push("refused: " + e.message); throw e; });
+      };
+    });
+    await page.keyboard.down("Control"); await page.keyboard.press("c"); await page.keyboard.up("Control");
+    await sleep(1000);
+    const clip = await page.evaluate(async () => {
+      let read;
+      try {
+        read = (await navigator.clipboard.read()).flatMap((i) => i.types).join(",");
+      } catch (e) { read = "unreadable: " + e.message; }
+      return `written ${JSON.stringify(pwWrites)}, read back ${read}`;
+    });
+    figures[build]["clipboard after Ctrl+C"] = clip;
+    check(/written \["image\/png"\]/.test(clip), `Ctrl+C puts a PNG on the clipboard (${clip})`);
+
     // T opens the table of values and closes it again.
     const beforeTable = await page.screenshot({ encoding: "base64" });
     await page.keyboard.press("t");
@@ -198,19 +219,6 @@ for (const build of (process.env.PW_WEB_BUILDS || "jspi asyncify").split(" ")) {
     await page.keyboard.press("t");
     const afterTable = await settle(page, 5000);
     check(withTable !== beforeTable && afterTable === beforeTable, "T opens the table and closes it");
-
-    // Ctrl+C: a PNG on the clipboard, where the browser lets the page write one.
-    await click(page, fit, [250, 30]); // the focus back in the main window, after the table's
-    await page.keyboard.down("Control"); await page.keyboard.press("c"); await page.keyboard.up("Control");
-    await sleep(1000);
-    const clip = await page.evaluate(async () => {
-      try {
-        const items = await navigator.clipboard.read();
-        return items.flatMap((i) => i.types).join(",");
-      } catch (e) { return "unreadable: " + e.message; }
-    });
-    figures[build]["clipboard after Ctrl+C"] = clip;
-    check(clip.includes("image/png"), `Ctrl+C puts a PNG on the clipboard (${clip})`);
 
     const restBusy = await busy(page, 3000);
     figures[build]["busy at rest"] = restBusy;

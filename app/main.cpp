@@ -3,6 +3,10 @@
 #include "classroom.h"
 #include "form1.h"
 #include "process.h"
+#if defined(__EMSCRIPTEN__)
+#include "browser.h"
+#include "keys.h"
+#endif
 
 int main(int argc, char** argv) {
     platform::prepareProcess(argv);
@@ -12,11 +16,19 @@ int main(int argc, char** argv) {
     char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     int qtArgc = 1;
     QApplication app(qtArgc, qtArgv);
+#if defined(__EMSCRIPTEN__)
+    platform::loadPageFonts();
+#endif
     QApplication::setApplicationName(QStringLiteral("proportion-walk"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.proportion_walk"));
     Form1::SetUpApplication();
     Form1 form;
     addClassroom(form);
     form.show();
+#if defined(__EMSCRIPTEN__)
+    platform::leaveKeysToBrowser(&form);
+    if (auto* keys = form.findChild<WindowKeys*>())
+        platform::fillPage(&form, keys->scale());
+#endif
     return QApplication::exec();
 }

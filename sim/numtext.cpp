@@ -1,6 +1,7 @@
 #include "numtext.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -185,7 +186,20 @@ double TextToNumber(std::string_view text) {
     const bool negative = num[0] == '-';
     const char* first = num.data() + (num[0] == '+' ? 1 : 0);
     double v = 0;
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 200000
+    // libc++ before 20 (the browser build's) has no from_chars for double. num holds only a sign,
+    // digits, one '.' and an exponent here, which strtod reads alike in the "C" locale a page has;
+    // ERANGE with an infinite or zero result is from_chars' out of range.
+    errno = 0;
+    char* end = nullptr;
+    const double parsed = std::strtod(first, &end);
+    const std::errc err =
+        errno == ERANGE && (std::isinf(parsed) || parsed == 0) ? std::errc::result_out_of_range : std::errc{};
+    if (err == std::errc{})
+        v = parsed;
+#else
     const std::errc err = std::from_chars(first, num.data() + num.size(), v, std::chars_format::general).ec;
+#endif
     if (err == std::errc::result_out_of_range) {
         const double big = overflows(num) ? DBL_MAX : 0.0;
         v = negative ? -big : big;

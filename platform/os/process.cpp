@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
+#if !defined(__EMSCRIPTEN__)
 #include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 #endif
 
 namespace platform {
@@ -25,6 +27,7 @@ void useUtf8Locale() {
     }
 }
 
+#if !defined(__EMSCRIPTEN__)
 // A run button pressed during a run's wait or pause plays the new run inside the old one, on the same
 // stack: about 4 KiB per level through Qt's dispatch of an X click (8 KiB under AddressSanitizer).
 // The usual 8 MiB limit ends the program at some 2,100 levels, which rapid clicking reaches within
@@ -65,10 +68,17 @@ void raiseStackLimit(char** argv) {
     }
 }
 
+#endif
+
 } // namespace
 
 void prepareProcess(char** argv) {
+#if defined(__EMSCRIPTEN__)
+    // A page has one stack, of the size the build links it with.
+    (void)argv;
+#else
     raiseStackLimit(argv);
+#endif
     useUtf8Locale();
 }
 #else

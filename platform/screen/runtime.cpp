@@ -2,6 +2,9 @@
 
 #include "ossupport.h"
 #include "seams.h"
+#if defined(__EMSCRIPTEN__)
+#include "browser.h"
+#endif
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -67,6 +70,10 @@ void EndProgram() {
     // _exit skips LeakSanitizer's check at exit; run it here so that sanitizer builds still find
     // leaks (it ends the process with an error when it does).
     __lsan_do_leak_check();
+#endif
+#if defined(__EMSCRIPTEN__)
+    // A page cannot close its tab: it says that the program has ended.
+    tellPageEnded();
 #endif
     // Unwinding nested event loops would let suspended handlers resume; leave at once instead.
     os::exitNow(0);

@@ -76,12 +76,13 @@ fi
 fontdir='Z:\usr\share\fonts\opentype\ipafont-gothic'
 declare -A cannot=(
   [test_locale]="it runs under a comma locale made with glibc's localedef (LOCPATH), which Windows has not"
+  [test_pagefont]="it checks the browser build's cut-down face against a list that a Python script writes first"
 )
 # The screens ctest gives some of them (tests/CMakeLists.txt), and more runs of test_fullscreen on
 # the screens of the start-up fit: NAME|TEST|SCREEN|VARIABLES|FUNCTIONS (as in tests/CMakeLists.txt).
 # A path without its drive (Z:), whose colon would end the platform's option; Wine's current drive is Z:.
 screen_json() { echo "$win/tests/screen-test_fullscreen_$1.json"; }
-declare -A screen_of=([test_keys]=3840x2160_screen2 [test_zoom]=3840x2160_screen2)
+declare -A screen_of=([test_keys]=3840x2160_screen2 [test_zoom]=3840x2160_screen2 [test_tablegrid]=3840x2160_screen2)
 runs=(
   "test_fullscreen_800x600|test_fullscreen|800x600|"
   "test_fullscreen_1920x1080_scale125|test_fullscreen|1920x1080_scale125|WINEQT_SCALE_FACTOR=1.25"

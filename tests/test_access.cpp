@@ -277,9 +277,7 @@ public:
     }
     Heard(const Heard&) = delete;
     Heard& operator=(const Heard&) = delete;
-    static bool canListen() {
-        return PW_SCALE_PRIVATE;
-    }
+    static constexpr bool kCanListen = PW_SCALE_PRIVATE;
     QStringList told;     // the words, as a reader gets them
     QList<double> values; // the speed box's value events
     QObjectList textFrom; // the objects of text and caret events
@@ -586,7 +584,7 @@ private slots:
                                        "45分", "50分", "53.3分"}));
         QCOMPARE(rows, QStringList({"Ｐさん（メートル）", "Ｑさん（メートル）", "２人の差（メートル）"}));
         additionOf<ValuesTable>(f).toggle();
-        if (Heard::canListen())
+        if (Heard::kCanListen)
             QCOMPARE(heard.told, QStringList({"表を開きました", "表を閉じました"}));
     }
 
@@ -665,7 +663,7 @@ private slots:
     // Each stop of a manual run and the arrival are told once, with their units in words; the frames
     // between them and the start picture are not. The gap's value shown at a stop is told as well.
     void stopsTold() {
-        if (!Heard::canListen())
+        if (!Heard::kCanListen)
             QSKIP("accessibility cannot be turned on offscreen without Qt's private API");
         Harness h;
         Form1& f = *h.form;
@@ -703,7 +701,7 @@ private slots:
     // What the program writes into a field, frame by frame in a run, sends no text events, which
     // flooded a reader and drew its place along; what the user types sends them.
     void programWritesQuiet() {
-        if (!Heard::canListen())
+        if (!Heard::kCanListen)
             QSKIP("accessibility cannot be turned on offscreen without Qt's private API");
         Harness h;
         Form1& f = *h.form;
@@ -722,7 +720,7 @@ private slots:
 
     // Typing in the speed box sends its value as it changes, key by key.
     void speedValueEvents() {
-        if (!Heard::canListen())
+        if (!Heard::kCanListen)
             QSKIP("accessibility cannot be turned on offscreen without Qt's private API");
         Harness h;
         Form1& f = *h.form;

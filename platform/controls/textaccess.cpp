@@ -363,11 +363,11 @@ public:
                                                      : QStringLiteral("left");
         return QStringLiteral("font-family:\"%1\";font-size:%2pt;font-weight:%3;font-style:%4;"
                               "color:%5;background-color:%6;text-align:%7;")
-            .arg(f.family())
-            .arg(QString::number(f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 72.0 / 96.0))
-            .arg(int(f.weight()))
-            .arg(f.italic() ? QStringLiteral("italic") : QStringLiteral("normal"))
-            .arg(rgb(p.color(QPalette::Text)), rgb(back), align);
+            .arg(f.family(),
+                 QString::number(f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 72.0 / 96.0),
+                 QString::number(int(f.weight())),
+                 f.italic() ? QStringLiteral("italic") : QStringLiteral("normal"),
+                 rgb(p.color(QPalette::Text)), rgb(back), align);
     }
 
     // Editing, as typing does it: through the field's own undo and its validator.

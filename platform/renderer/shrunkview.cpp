@@ -107,7 +107,8 @@ private:
     void updateOwed() {
         const QRect owed = std::exchange(m_owed, QRect());
         m_window->update(owed);
-        for (QWidget* child : m_window->findChildren<QWidget*>()) {
+        const QList<QWidget*> children = m_window->findChildren<QWidget*>();
+        for (QWidget* child : children) {
             if (!child->isVisible())
                 continue;
             const QPoint at = child->mapTo(m_window, QPoint(0, 0));
@@ -174,7 +175,8 @@ void shrinkWindowsBelowOne() {
 }
 
 void followShrink() {
-    for (QWidget* w : QApplication::topLevelWidgets())
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows)
         follow(w);
 }
 

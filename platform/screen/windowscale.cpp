@@ -420,7 +420,8 @@ void WindowScale::placePicture() {
         return;
     const QPoint delta = origin - m_origin;
     m_origin = origin;
-    for (QWidget* child : m_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    const QList<QWidget*> children = m_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children)
         if (!child->isWindow())
             child->move(child->pos() + delta);
     m_window->setPictureOrigin(origin);

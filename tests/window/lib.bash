@@ -111,7 +111,8 @@ pw_start_openbox() {
     command -v openbox >/dev/null || pw_fail "openbox is missing (scripts/deps.sh installs it)"
     HOME="$PW_TMP" openbox --sm-disable >"$PW_TMP/openbox.log" 2>&1 &
     PW_WM_PID=$!
-    pw_wait 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || pw_fail "openbox did not start"
+    # A loaded machine (a sanitizer build beside other work) has taken more than 10 s.
+    pw_wait 30 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || pw_fail "openbox did not start"
 }
 pw_stop_openbox() {
     if [ -n "$PW_WM_PID" ]; then kill "$PW_WM_PID" 2>/dev/null || true; wait "$PW_WM_PID" 2>/dev/null || true; fi

@@ -38,9 +38,10 @@ bool RunHold::held() const {
     return !m_waits.empty() && m_waits.back().kind == Wait::Hold;
 }
 
-// A stop inside the frame's wait. It takes what ends it, "次" or a reset, as a stop does, and leaves
-// nextPressed and "次" as they were, so that the run goes on as if it had not been held; only what a
-// reset or a nested run did to "次" stays.
+// A stop inside the frame's wait. It takes what ends it, "次", a reset or a nested run, as a stop does,
+// and their effect stands: after "次" or a reset the next stop passes at once. Only the hold key itself
+// gives back nextPressed as it was, so that the run goes on as if it had not been held. "次" is enabled
+// for the hold alone and disabled again after it, unless something meanwhile did that itself.
 void RunHold::hold() {
     Form1& f = m_form;
     const std::int16_t pressed = f.nextPressed;
@@ -52,8 +53,10 @@ void RunHold::hold() {
     // The stack may grow under the loop (a run nested in it): keep to the hold's own place.
     const std::size_t at = m_waits.size() - 1;
     platform::WaitUntil([&] { return f.nextPressed != 0 || m_waits[at].released; });
+    const bool byHoldKey = m_waits[at].released && f.nextPressed == 0;
     m_waits.pop_back();
-    f.nextPressed = pressed;
+    if (byHoldKey)
+        f.nextPressed = pressed;
     if (!nextWasEnabled && f.Command6.Enabled)
         f.Command6.Enabled = false;
 }

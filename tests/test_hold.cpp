@@ -1,6 +1,7 @@
 // The hold: Pause, "." or "B" holds each of the four runs at the frame on screen; "次", the key again,
-// a reset or a nested run ends it as at a stop, and no frame is lost. A stop, and typing in a text
-// field, are left alone.
+// a reset, a right click or a nested run ends it as at a stop, and no frame is lost. Only the hold key
+// gives back the run as it was; after the others their own effect stands (the next stop passes at
+// once). A stop, and typing in a text field, are left alone.
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -75,7 +76,8 @@ private slots:
             int key;
             const char* end;
         } ends[] = {{Qt::Key_Pause, "next"}, {Qt::Key_Pause, "Pause"},  {Qt::Key_Period, "."},
-                    {Qt::Key_B, "B"},        {Qt::Key_Period, "reset"}, {Qt::Key_B, "nested"}};
+                    {Qt::Key_B, "B"},        {Qt::Key_Period, "reset"}, {Qt::Key_Pause, "rightclick"},
+                    {Qt::Key_B, "nested"}};
         for (const auto& run : runs)
             for (int at : {123, 475})
                 for (const auto& e : ends)
@@ -90,6 +92,7 @@ private slots:
         QFETCH(QString, end);
         const Plain plain = plainRun(button);
         const bool manual = button == 4 || button == 5;
+        const bool byKey = end != "next" && end != "reset" && end != "rightclick" && end != "nested";
 
         Recorder r;
         Form1& f = *r.form;
@@ -108,8 +111,12 @@ private slots:
                 // The first pump after the hold: the run goes on.
                 checkedAfter = true;
                 QVERIFY(!held(g));
-                if (end != "nested")
-                    QCOMPARE(g.nextPressed, pressedBefore); // what ended the hold is taken by it
+                // The hold key gives back what was pressed before; "次", a reset or a right click
+                // leave "次" pressed, so that the next stop passes at once.
+                if (byKey)
+                    QCOMPARE(g.nextPressed, pressedBefore);
+                else if (end != "nested")
+                    QCOMPARE(g.nextPressed, std::int16_t(1));
             }
             if (!asked || ended)
                 return;
@@ -123,6 +130,8 @@ private slots:
                 Harness::click(g.Command6);
             else if (end == "reset")
                 Harness::click(g.Command3);
+            else if (end == "rightclick")
+                QTest::mouseClick(g.gamen.client(), Qt::RightButton, {}, QPoint(600, 300));
             else if (end == "nested")
                 Harness::click(g.Command1);
             else
@@ -138,8 +147,19 @@ private slots:
         QVERIFY(i >= 0);
         QStringList want = plain.frames;
         QStringList wantStops = plain.stops;
-        if (end == "reset") {
+        // The stop after the hold passes at once unless the hold key ended it.
+        const auto dropNextStop = [&wantStops](int after) {
+            for (qsizetype s = 0; s < wantStops.size(); ++s)
+                if (sim::TextToNumber(wantStops[s].toStdString()) * 10 > after) {
+                    wantStops.removeAt(s);
+                    return;
+                }
+        };
+        if (end == "next") {
+            dropNextStop(at);
+        } else if (end == "reset" || end == "rightclick") {
             want.insert(i + 1, QStringLiteral("0.0")); // the reset, then the run goes on
+            dropNextStop(at);
         } else if (end == "nested") {
             // The automatic P run plays whole; the held run then goes on as after a run in its wait.
             QStringList inner{QStringLiteral("0.0")};
@@ -158,7 +178,8 @@ private slots:
                 if (sim::TextToNumber(s.toStdString()) * 10 < at)
                     wantStops << s;
             if (button == 5)
-                wantStops << QStringList{minutes(400), minutes(450), minutes(500)}.mid(at < 400 ? 0 : 1);
+                // The inner run's reset left "次" pressed: the first of them passes at once.
+                wantStops << QStringList{minutes(400), minutes(450), minutes(500)}.mid(at < 400 ? 1 : 2);
             if (button == 4)
                 QCOMPARE(f.runY, std::int16_t(198));
         }

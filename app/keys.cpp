@@ -63,16 +63,18 @@ QLineEdit* WindowKeys::focusedField() const {
     return edit && edit->window() == &m_form ? edit : nullptr;
 }
 
-// The pointer stays where it is on the screen while the picture changes scale or place under it, so
-// the pen's next point lies elsewhere in gamen: the stroke goes on from there, with no segment drawn
-// across the change. Watched before gamen's own handlers, which stay as they are.
+// The pointer stays where it is on the screen while the program changes the picture's scale or its
+// place in the window (zoom, full screen), so the pen's next point lies elsewhere in gamen: the stroke
+// goes on from there, with no segment drawn across the change. A mere move of the window is no such
+// change: the stroke stays whole. Watched before gamen's own handlers, which stay as they are.
 bool WindowKeys::eventFilter(QObject* watched, QEvent* event) {
     // Also called while the window's members go: look at nothing but the canvas it was given.
     if (watched != m_canvas)
         return false;
     platform::Container* canvas = m_canvas;
-    const auto placement = [canvas] {
-        return std::pair(platform::screenPixels(canvas).topLeft(), canvas->devicePixelRatioF());
+    const auto placement = [canvas, this] {
+        return PenPlacement{platform::screenPixels(canvas).size(), canvas->devicePixelRatioF(),
+                            m_scale.pictureOrigin()};
     };
     switch (event->type()) {
     case QEvent::MouseButtonPress:

@@ -4,7 +4,7 @@
 // own copy, undo and redo.
 #include <QObject>
 #include <QPoint>
-#include <utility>
+#include <QSize>
 
 #include "windowscale.h"
 
@@ -42,5 +42,12 @@ private:
     platform::WindowScale& m_scale;
     platform::Container* m_canvas; // gamen's, watched for the pen
     QShortcut* m_escape = nullptr;
-    std::pair<QPoint, qreal> m_penAt; // where gamen lay on the screen, and its scale, at the pen's last event
+    // gamen's size on the screen, its scale and the picture's place in the window at the pen's last event.
+    struct PenPlacement {
+        QSize size;
+        qreal ratio = 0;
+        QPoint origin;
+        bool operator==(const PenPlacement&) const = default;
+    };
+    PenPlacement m_penAt;
 };

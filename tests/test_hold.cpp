@@ -2,10 +2,13 @@
 // a reset, a right click or a nested run ends it as at a stop, and no frame is lost. Only the hold key
 // gives back the run as it was; after the others their own effect stands (the next stop passes at
 // once). A stop, and typing in a text field, are left alone.
+#include <QAccessible>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "fonts.h"
+#include "hold.h"
 #include "support.h"
 
 namespace {
@@ -209,6 +212,64 @@ private slots:
         Harness::click(f.Command2);
         QCOMPARE(phase, 2);
         QCOMPARE(f.Line6.X1, 603.0f); // and the run moved it on
+    }
+
+    // While held, and only then, "一時停止中" stands in the window clear of the graph and the course,
+    // an alert to a screen reader (which speaks an alert as it shows), also while a run nested in the
+    // hold plays.
+    void signWhileHeld() {
+        Recorder r;
+        Form1& f = *r.form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QLabel* sign = additionOf<RunHold>(f).sign();
+        QVERIFY(sign->isHidden());
+        f.gamen.client()->setFocus();
+        int phase = 0;
+        // The inner run plays in the hold's loop, where the pump's hook is not called again.
+        QObject::connect(f.Text1.edit(), &QLineEdit::textChanged, sign, [&](const QString& t) {
+            if (phase == 3 && t == minutes(200)) {
+                QVERIFY(sign->isVisible()); // the outer run is still held
+                phase = 4;
+            }
+        });
+        r.each = [&](Form1& g) {
+            const bool heldNow = held(g);
+            if (phase == 0 && g.Text1.Text == minutes(123)) {
+                QVERIFY(sign->isHidden());
+                press(g, Qt::Key_Pause);
+                phase = 1;
+            } else if (phase == 1 && heldNow) {
+                QVERIFY(sign->isVisible());
+                QCOMPARE(sign->text(), QStringLiteral("一時停止中"));
+                const QRect at = sign->geometry();
+                QVERIFY(f.rect().contains(at));
+                QVERIFY(!at.intersects(g.gamen.geometry()));
+                // Nor over the course, its walkers and names, nor over the header's captions and boxes.
+                for (const platform::Element* e : std::initializer_list<const platform::Element*>{
+                         &g.Shape2, &g.Shape1_0, &g.Shape1_1, &g.Label4_0, &g.Label5, &g.Line1, &g.Line2,
+                         &g.Image1, &g.Label1, &g.Label2, &g.Label3, &g.Label6, &g.Label7, &g.Label8,
+                         &g.Label9, &g.Label10, &g.Label11, &g.Label12})
+                    QVERIFY(!QRectF(at).intersects(e->boundingRect()));
+                for (const QWidget* w :
+                     {g.Text1.widget(), g.Combo1.widget(), g.end.widget(), g.Check2.widget(),
+                      g.Check3.widget(), g.Check4.widget(), g.Check1.widget()})
+                    QVERIFY(!at.intersects(w->geometry()));
+                QAccessibleInterface* a = QAccessible::queryAccessibleInterface(sign);
+                QCOMPARE(a->role(), QAccessible::AlertMessage);
+                QCOMPARE(a->text(QAccessible::Name), QStringLiteral("一時停止中"));
+                phase = 3;
+                Harness::click(g.Command1); // a run nested in the hold
+            } else if (phase == 1) {
+                return;
+            } else if (phase == 4 && g.Text1.Text() == minutes(450)) {
+                QVERIFY(sign->isHidden()); // the inner run's end ended the hold; the outer run goes on
+                phase = 5;
+            }
+        };
+        Harness::click(f.Command2);
+        QCOMPARE(phase, 5);
+        QVERIFY(sign->isHidden());
     }
 
     // At a stop the key does nothing, and typing "." or "B" into a text field is typing.

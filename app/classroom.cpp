@@ -17,9 +17,10 @@ void addClassroom(Form1& form) {
     new KeyboardFocus(form);
     auto* presenter = new PresenterRemote(&form, form.Command6.button());
     // The window's scale, zoomed and made full screen by the keys.
-    new WindowKeys(form, *new platform::WindowScale(&form, Form1::kDesignSize));
+    auto* keys = new WindowKeys(form, *new platform::WindowScale(&form, Form1::kDesignSize));
     auto* table = new ValuesTable(form);
     auto* hold = new RunHold(form);
     QObject::connect(table, &ValuesTable::windowMade, hold, &RunHold::bindKeys);
     QObject::connect(table, &ValuesTable::windowMade, presenter, &PresenterRemote::addWindow);
+    QObject::connect(table, &ValuesTable::windowMade, keys, &WindowKeys::addWindow);
 }

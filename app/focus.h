@@ -1,5 +1,6 @@
 #pragma once
-// The keyboard's way through the window: the palette as one tab stop, and the focus after a run.
+// The keyboard's way through the window: the palette as one tab stop, the focus after a run, and the
+// speed box's start shown again when the focus leaves it.
 #include <QObject>
 
 #include "form1.h"
@@ -8,6 +9,9 @@ class KeyboardFocus : public QObject {
     Q_OBJECT
 public:
     explicit KeyboardFocus(Form1& form);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void focusOffNext(bool withQ, bool manual);

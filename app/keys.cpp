@@ -26,8 +26,27 @@ QList<QKeySequence> keys(QKeySequence::StandardKey standard, std::initializer_li
 
 WindowKeys::WindowKeys(Form1& form, platform::WindowScale& scale)
     : QObject(&form), m_form(form), m_scale(scale), m_canvas(form.gamen.client()) {
-    const auto bind = [this](const QList<QKeySequence>& sequences, void (WindowKeys::*command)()) {
-        auto* s = new QShortcut(&m_form);
+    bindKeys(&m_form);
+    auto* copy = new QShortcut(&m_form);
+    copy->setKeys(keys(QKeySequence::Copy));
+    copy->setContext(Qt::WindowShortcut);
+    connect(copy, &QShortcut::activated, this, &WindowKeys::copyPicture);
+    // Esc works while full screen, whoever started it: a key, or the window manager.
+    m_scale.onFullScreenChanged = [this](bool on) {
+        for (const QPointer<QShortcut>& escape : std::as_const(m_escapes))
+            if (escape)
+                escape->setEnabled(on);
+    };
+    m_canvas->installEventFilter(this);
+}
+
+void WindowKeys::addWindow(QWidget* window) {
+    bindKeys(window);
+}
+
+void WindowKeys::bindKeys(QWidget* window) {
+    const auto bind = [this, window](const QList<QKeySequence>& sequences, void (WindowKeys::*command)()) {
+        auto* s = new QShortcut(window);
         s->setKeys(sequences);
         s->setContext(Qt::WindowShortcut);
         s->setAutoRepeat(true);
@@ -35,18 +54,15 @@ WindowKeys::WindowKeys(Form1& form, platform::WindowScale& scale)
         return s;
     };
     bind(keys(QKeySequence::FullScreen, {QKeySequence(Qt::Key_F11)}), &WindowKeys::toggleFullScreen);
-    m_escape = bind({QKeySequence(Qt::Key_Escape)}, &WindowKeys::leaveFullScreen);
-    m_escape->setEnabled(false);
-    // Esc works while full screen, whoever started it: a key, or the window manager.
-    m_scale.onFullScreenChanged = [this](bool on) { m_escape->setEnabled(on); };
-    m_canvas->installEventFilter(this);
+    QShortcut* escape = bind({QKeySequence(Qt::Key_Escape)}, &WindowKeys::leaveFullScreen);
+    escape->setEnabled(m_scale.fullScreen());
+    m_escapes << escape;
     // Ctrl+; is Ctrl++ without the shift on a Japanese keyboard, Ctrl+= on an American one.
     bind(keys(QKeySequence::ZoomIn,
               {QKeySequence(Qt::CTRL | Qt::Key_Semicolon), QKeySequence(Qt::CTRL | Qt::Key_Equal)}),
          &WindowKeys::zoomIn);
     bind(keys(QKeySequence::ZoomOut), &WindowKeys::zoomOut);
     bind({QKeySequence(Qt::CTRL | Qt::Key_0)}, &WindowKeys::zoomReset);
-    bind(keys(QKeySequence::Copy), &WindowKeys::copyPicture);
     bind(keys(QKeySequence::Undo), &WindowKeys::undo);
     // Both the Windows and the Unix habit redo, whichever the platform names.
     bind(keys(QKeySequence::Redo,
@@ -63,16 +79,18 @@ QLineEdit* WindowKeys::focusedField() const {
     return edit && edit->window() == &m_form ? edit : nullptr;
 }
 
-// The pointer stays where it is on the screen while the picture changes scale or place under it, so
-// the pen's next point lies elsewhere in gamen: the stroke goes on from there, with no segment drawn
-// across the change. Watched before gamen's own handlers, which stay as they are.
+// The pointer stays where it is on the screen while the program changes the picture's scale or its
+// place in the window (zoom, full screen), so the pen's next point lies elsewhere in gamen: the stroke
+// goes on from there, with no segment drawn across the change. A mere move of the window is no such
+// change: the stroke stays whole. Watched before gamen's own handlers, which stay as they are.
 bool WindowKeys::eventFilter(QObject* watched, QEvent* event) {
     // Also called while the window's members go: look at nothing but the canvas it was given.
     if (watched != m_canvas)
         return false;
     platform::Container* canvas = m_canvas;
-    const auto placement = [canvas] {
-        return std::pair(platform::screenPixels(canvas).topLeft(), canvas->devicePixelRatioF());
+    const auto placement = [canvas, this] {
+        return PenPlacement{platform::screenPixels(canvas).size(), canvas->devicePixelRatioF(),
+                            m_scale.pictureOrigin()};
     };
     switch (event->type()) {
     case QEvent::MouseButtonPress:

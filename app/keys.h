@@ -2,15 +2,18 @@
 // The window's keyboard commands for the classroom: full screen and zoom, copying the picture,
 // and taking back pen strokes. They work whichever control has the focus; a text field keeps its
 // own copy, undo and redo.
+#include <QList>
 #include <QObject>
 #include <QPoint>
-#include <utility>
+#include <QPointer>
+#include <QSize>
 
 #include "windowscale.h"
 
 class Form1;
 class QLineEdit;
 class QShortcut;
+class QWidget;
 
 class WindowKeys : public QObject {
     Q_OBJECT
@@ -20,6 +23,10 @@ public:
 
     // The zoom steps of the normal window.
     static constexpr qreal kZoomSteps[] = {1, 1.25, 1.5, 2, 2.5, 3};
+
+    // The same keys in one more window of the program (the table's), but for Ctrl+C, which it has
+    // of its own.
+    void addWindow(QWidget* window);
 
     void toggleFullScreen();
     void leaveFullScreen();
@@ -41,6 +48,15 @@ private:
     Form1& m_form;
     platform::WindowScale& m_scale;
     platform::Container* m_canvas; // gamen's, watched for the pen
-    QShortcut* m_escape = nullptr;
-    std::pair<QPoint, qreal> m_penAt; // where gamen lay on the screen, and its scale, at the pen's last event
+    void bindKeys(QWidget* window);
+
+    QList<QPointer<QShortcut>> m_escapes; // one a window, enabled while full screen
+    // gamen's size on the screen, its scale and the picture's place in the window at the pen's last event.
+    struct PenPlacement {
+        QSize size;
+        qreal ratio = 0;
+        QPoint origin;
+        bool operator==(const PenPlacement&) const = default;
+    };
+    PenPlacement m_penAt;
 };

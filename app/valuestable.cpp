@@ -136,10 +136,7 @@ QWidget* ValuesTable::window() const {
 
 void ValuesTable::toggle() {
     if (m_window && m_window->isVisible()) {
-        const bool wasActive = m_window->isActiveWindow();
-        m_window->close();
-        if (wasActive) // the keys go on to the main window, as they came from there
-            m_form.activateWindow();
+        m_window->close(); // the keys go back to the main window, as on the close box
         if (auto* a = m_form.findChild<Announcer*>(QString(), Qt::FindDirectChildrenOnly))
             a->say(QStringLiteral("表を閉じました"));
         return;
@@ -180,6 +177,7 @@ void ValuesTable::build() {
     w->setWindowIcon(m_form.windowIcon());
     w->setAttribute(Qt::WA_QuitOnClose, false);
     w->setAttribute(Qt::WA_ShowWithoutActivating);
+    w->installEventFilter(this);
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, platform::vbColor(Form1::kHeader));
     w->setPalette(pal);
@@ -264,7 +262,8 @@ void ValuesTable::build() {
     layout->addWidget(m_formulaQ);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    // In the table's window: T closes it, Ctrl+C copies the table; the hold keys hold the run there too.
+    // In the table's window: T closes it, Ctrl+C copies the table; the other keys of the main window
+    // are bound there by their own classes (windowMade).
     auto* close = new QShortcut(QKeySequence(Qt::Key_T), w);
     close->setAutoRepeat(false);
     connect(close, &QShortcut::activated, this, &ValuesTable::toggle);
@@ -352,6 +351,9 @@ void ValuesTable::redrawAtScale() {
 }
 
 bool ValuesTable::eventFilter(QObject* watched, QEvent* event) {
+    // Closed with the keys, by T or its close box: they go on to the main window, as they came from there.
+    if (watched == m_window && event->type() == QEvent::Close && m_window->isActiveWindow())
+        m_form.activateWindow();
     if (watched == &m_form && (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
                                event->type() == QEvent::WindowStateChange))
         followScale();

@@ -41,8 +41,8 @@ public:
     QTableWidget* grid() const { return m_grid; }
 
 signals:
-    // The table's window is made, once, with its own keys; the hold's keys and the presenter remote's
-    // work there too.
+    // The table's window is made, once, with its own keys; the window's keys (full screen, zoom, undo),
+    // the hold's and the presenter remote's work there too.
     void windowMade(QWidget* window);
 
 protected:

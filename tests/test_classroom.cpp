@@ -175,6 +175,34 @@ private slots:
         QVERIFY(a->state().focusable);
     }
 
+    // The speed box is narrower than "100": typed, it scrolls; once the focus leaves, its start shows
+    // again, as drawn for a box that was never scrolled.
+    void comboShowsItsStartAfterTheFocus() {
+        Harness h;
+        Form1& f = *h.form;
+        h.form->show();
+        (void)QTest::qWaitForWindowExposed(&f);
+        QComboBox* box = f.Combo1.combo();
+        QLineEdit* field = box->lineEdit();
+        const auto drawn = [field] {
+            QImage img(field->size(), QImage::Format_RGB32);
+            field->render(&img);
+            return img;
+        };
+        f.Combo1.Text = QStringLiteral("100");
+        field->setCursorPosition(0);
+        const QImage start = drawn();
+        f.Combo1.Text = QStringLiteral("20");
+        box->setFocus(Qt::TabFocusReason);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("100"));
+        QVERIFY(drawn() != start); // scrolled to the caret
+        f.Command3.widget()->setFocus(Qt::TabFocusReason);
+        QVERIFY(!box->hasFocus());
+        QCOMPARE(f.Combo1.Text(), QStringLiteral("100"));
+        QCOMPARE(drawn(), start);
+    }
+
     void namesAreDistinct() {
         // Two controls with one name cannot be told apart by ear (the two "Ｐさん" buttons).
         Harness h;

@@ -1,10 +1,14 @@
 // The hold: Pause, "." or "B" holds each of the four runs at the frame on screen; "次", the key again,
-// a reset or a nested run ends it as at a stop, and no frame is lost. A stop, and typing in a text
-// field, are left alone.
+// a reset, a right click or a nested run ends it as at a stop, and no frame is lost. Only the hold key
+// gives back the run as it was; after the others their own effect stands (the next stop passes at
+// once). A stop, and typing in a text field, are left alone.
+#include <QAccessible>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "fonts.h"
+#include "hold.h"
 #include "support.h"
 
 namespace {
@@ -84,7 +88,8 @@ private slots:
             int key;
             const char* end;
         } ends[] = {{Qt::Key_Pause, "next"}, {Qt::Key_Pause, "Pause"},  {Qt::Key_Period, "."},
-                    {Qt::Key_B, "B"},        {Qt::Key_Period, "reset"}, {Qt::Key_B, "nested"}};
+                    {Qt::Key_B, "B"},        {Qt::Key_Period, "reset"}, {Qt::Key_Pause, "rightclick"},
+                    {Qt::Key_B, "nested"}};
         for (const auto& run : runs)
             for (int at : {123, 475})
                 for (const auto& e : ends)
@@ -99,6 +104,7 @@ private slots:
         QFETCH(QString, end);
         const Plain plain = plainRun(button);
         const bool manual = button == 4 || button == 5;
+        const bool byKey = end != "next" && end != "reset" && end != "rightclick" && end != "nested";
 
         Recorder r;
         Form1& f = *r.form;
@@ -117,8 +123,12 @@ private slots:
                 // The first pump after the hold: the run goes on.
                 checkedAfter = true;
                 QVERIFY(!held(g));
-                if (end != "nested")
-                    QCOMPARE(g.nextPressed, pressedBefore); // what ended the hold is taken by it
+                // The hold key gives back what was pressed before; "次", a reset or a right click
+                // leave "次" pressed, so that the next stop passes at once.
+                if (byKey)
+                    QCOMPARE(g.nextPressed, pressedBefore);
+                else if (end != "nested")
+                    QCOMPARE(g.nextPressed, std::int16_t(1));
             }
             if (!asked || ended)
                 return;
@@ -132,6 +142,8 @@ private slots:
                 Harness::click(g.Command6);
             else if (end == "reset")
                 Harness::click(g.Command3);
+            else if (end == "rightclick")
+                QTest::mouseClick(g.gamen.client(), Qt::RightButton, {}, QPoint(600, 300));
             else if (end == "nested")
                 Harness::click(g.Command1);
             else
@@ -147,8 +159,19 @@ private slots:
         QVERIFY(i >= 0);
         QStringList want = plain.frames;
         QStringList wantStops = plain.stops;
-        if (end == "reset") {
+        // The stop after the hold passes at once unless the hold key ended it.
+        const auto dropNextStop = [&wantStops](int after) {
+            for (qsizetype s = 0; s < wantStops.size(); ++s)
+                if (sim::TextToNumber(wantStops[s].toStdString()) * 10 > after) {
+                    wantStops.removeAt(s);
+                    return;
+                }
+        };
+        if (end == "next") {
+            dropNextStop(at);
+        } else if (end == "reset" || end == "rightclick") {
             want.insert(i + 1, QStringLiteral("0.0")); // the reset, then the run goes on
+            dropNextStop(at);
         } else if (end == "nested") {
             // The automatic P run plays whole; the held run then goes on as after a run in its wait.
             QStringList inner{QStringLiteral("0.0")};
@@ -167,7 +190,8 @@ private slots:
                 if (sim::TextToNumber(s.toStdString()) * 10 < at)
                     wantStops << s;
             if (button == 5)
-                wantStops << QStringList{minutes(400), minutes(450), minutes(500)}.mid(at < 400 ? 0 : 1);
+                // The inner run's reset left "次" pressed: the first of them passes at once.
+                wantStops << QStringList{minutes(400), minutes(450), minutes(500)}.mid(at < 400 ? 1 : 2);
             if (button == 4)
                 QCOMPARE(f.runY, std::int16_t(198));
         }
@@ -197,6 +221,64 @@ private slots:
         Harness::click(f.Command2);
         QCOMPARE(phase, 2);
         QCOMPARE(f.Line6.X1, 603.0f); // and the run moved it on
+    }
+
+    // While held, and only then, "一時停止中" stands in the window clear of the graph and the course,
+    // an alert to a screen reader (which speaks an alert as it shows), also while a run nested in the
+    // hold plays.
+    void signWhileHeld() {
+        Recorder r;
+        Form1& f = *r.form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QLabel* sign = additionOf<RunHold>(f).sign();
+        QVERIFY(sign->isHidden());
+        f.gamen.client()->setFocus();
+        int phase = 0;
+        // The inner run plays in the hold's loop, where the pump's hook is not called again.
+        QObject::connect(f.Text1.edit(), &QLineEdit::textChanged, sign, [&](const QString& t) {
+            if (phase == 3 && t == minutes(200)) {
+                QVERIFY(sign->isVisible()); // the outer run is still held
+                phase = 4;
+            }
+        });
+        r.each = [&](Form1& g) {
+            const bool heldNow = held(g);
+            if (phase == 0 && g.Text1.Text == minutes(123)) {
+                QVERIFY(sign->isHidden());
+                press(g, Qt::Key_Pause);
+                phase = 1;
+            } else if (phase == 1 && heldNow) {
+                QVERIFY(sign->isVisible());
+                QCOMPARE(sign->text(), QStringLiteral("一時停止中"));
+                const QRect at = sign->geometry();
+                QVERIFY(f.rect().contains(at));
+                QVERIFY(!at.intersects(g.gamen.geometry()));
+                // Nor over the course, its walkers and names, nor over the header's captions and boxes.
+                for (const platform::Element* e : std::initializer_list<const platform::Element*>{
+                         &g.Shape2, &g.Shape1_0, &g.Shape1_1, &g.Label4_0, &g.Label5, &g.Line1, &g.Line2,
+                         &g.Image1, &g.Label1, &g.Label2, &g.Label3, &g.Label6, &g.Label7, &g.Label8,
+                         &g.Label9, &g.Label10, &g.Label11, &g.Label12})
+                    QVERIFY(!QRectF(at).intersects(e->boundingRect()));
+                for (const QWidget* w :
+                     {g.Text1.widget(), g.Combo1.widget(), g.end.widget(), g.Check2.widget(),
+                      g.Check3.widget(), g.Check4.widget(), g.Check1.widget()})
+                    QVERIFY(!at.intersects(w->geometry()));
+                QAccessibleInterface* a = QAccessible::queryAccessibleInterface(sign);
+                QCOMPARE(a->role(), QAccessible::AlertMessage);
+                QCOMPARE(a->text(QAccessible::Name), QStringLiteral("一時停止中"));
+                phase = 3;
+                Harness::click(g.Command1); // a run nested in the hold
+            } else if (phase == 1) {
+                return;
+            } else if (phase == 4 && g.Text1.Text() == minutes(450)) {
+                QVERIFY(sign->isHidden()); // the inner run's end ended the hold; the outer run goes on
+                phase = 5;
+            }
+        };
+        Harness::click(f.Command2);
+        QCOMPARE(phase, 5);
+        QVERIFY(sign->isHidden());
     }
 
     // At a stop the key does nothing, and typing "." or "B" into a text field is typing.

@@ -6,10 +6,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTableWidget>
 
 #include "fonts.h"
+#include "keys.h"
 #include "pointer.h"
 #include "support.h"
+#include "valuestable.h"
 
 namespace {
 
@@ -57,6 +60,87 @@ class Keys : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { platform::registerFontSubstitutes(); }
+
+    // With the table's window active the window's keys do what they do in the main window: full
+    // screen and Esc, the zoom, undo and redo, the hold; T closes the table and the keys go back.
+    void keysFromTheTable() {
+        Window w;
+        Form1& f = *w.form;
+        platform::WindowScale& scale = additionOf<WindowKeys>(f).scale();
+        ValuesTable& table = additionOf<ValuesTable>(f);
+        w.stroke(200);
+        const QImage drawn = surface(f);
+        table.toggle();
+        QWidget* t = table.window();
+        // Each key comes to the table's window with the keys; the window system may give them to the
+        // main window when it changes its size, as a click would take them back.
+        const auto inTable = [&](QKeySequence k) {
+            if (QGuiApplication::focusWindow() != t->windowHandle())
+                t->activateWindow();
+            QTRY_COMPARE(QGuiApplication::focusWindow(), t->windowHandle());
+            QTest::keySequence(table.grid(), k);
+        };
+        const auto fullScreen = [&f] {
+            return f.windowHandle()->windowStates().testFlag(Qt::WindowFullScreen);
+        };
+
+        inTable(QKeySequence(Qt::Key_F11));
+        QVERIFY(scale.fullScreen());
+        QTRY_VERIFY(fullScreen());
+        inTable(QKeySequence(Qt::Key_Escape));
+        QVERIFY(!scale.fullScreen());
+        QTRY_VERIFY(!fullScreen());
+
+        inTable(QKeySequence(Qt::CTRL | Qt::Key_Plus));
+        QCOMPARE(scale.zoom(), 1.25);
+        inTable(QKeySequence(Qt::CTRL | Qt::Key_Plus));
+        inTable(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+        QCOMPARE(scale.zoom(), 1.25);
+        inTable(QKeySequence(Qt::CTRL | Qt::Key_0));
+        QCOMPARE(scale.zoom(), 1.0);
+
+        inTable(QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QVERIFY(f.gamen->drawing().blank());
+        inTable(QKeySequence(Qt::CTRL | Qt::Key_Y));
+        QCOMPARE(surface(f), drawn);
+
+        // The hold, in an automatic run, from the table and back.
+        bool wasHeld = false, goneOn = false;
+        w.onPump = [&](Form1& g) {
+            if (!wasHeld && g.Text1.Text() == QLatin1String(" 12.3")) {
+                if (held(g)) {
+                    wasHeld = true;
+                    inTable(QKeySequence(Qt::Key_B));
+                } else {
+                    inTable(QKeySequence(Qt::Key_Period));
+                }
+            } else if (wasHeld && !held(g)) {
+                goneOn = true;
+            }
+        };
+        Harness::click(f.Command1);
+        w.onPump = nullptr;
+        QVERIFY(wasHeld && goneOn);
+        QCOMPARE(f.runY, std::int16_t(199));
+
+        inTable(QKeySequence(Qt::Key_T));
+        QVERIFY(!t->isVisible());
+        QTRY_COMPARE(QGuiApplication::focusWindow(), f.windowHandle());
+    }
+
+    // The table's close box gives the keys back to the main window, as T does.
+    void closingTheTableGivesBackTheKeys() {
+        Window w;
+        Form1& f = *w.form;
+        ValuesTable& table = additionOf<ValuesTable>(f);
+        table.toggle();
+        table.window()->activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), table.window()->windowHandle());
+        table.window()->close();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), f.windowHandle());
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_Plus));
+        QCOMPARE(additionOf<WindowKeys>(f).scale().zoom(), 1.25);
+    }
 
     // Ctrl+Z after two strokes leaves the first, whichever control has the focus.
     void undoTakesBackTheLastStroke_data() {

@@ -184,6 +184,24 @@ private slots:
         }
     }
 
+    // A mere move of the window with the pen down is no change of the picture: the stroke stays whole.
+    void penDownAcrossAMove() {
+        Window w;
+        Form1& f = *w.form;
+        Pointer p(f);
+        p.press({200.5, 300.5});
+        p.move({250.25, 300.5});
+        const QPoint from = f.pos();
+        f.move(from + QPoint(40, 30));
+        QTRY_VERIFY(f.pos() != from);
+        p.move({300.75, 310.5});
+        p.release({300.75, 310.5});
+        const QImage s = f.gamen.client()->surface();
+        const qreal r = s.devicePixelRatio();
+        QCOMPARE(QColor(s.pixel(int(225 * r), int(300.5 * r))), QColor(Qt::red));
+        QCOMPARE(QColor(s.pixel(int(275.5 * r), int(305.5 * r))), QColor(Qt::red)); // across the move
+    }
+
     // During a run, at a pause and in a nested run: a change of scale loses no frame.
     void duringRuns_data() {
         QTest::addColumn<bool>("manual");

@@ -2,6 +2,9 @@
 # Plants each fault of scripts/mutations.txt, one at a time, in a scratch copy of the working tree,
 # builds it, runs the offscreen tests, and reports which faults no test catches. Run it by hand
 # after a change to the renderer, the canvas or the table; a surviving fault wants a test.
+# A fault that only a real window shows names its window tests in the list ("window: NAME ..."):
+# those run first, under an Xvfb of the script's own, on the first free display in
+# PW_XVFB_FIRST..PW_XVFB_LAST (default 90..140).
 #
 #   scripts/check-mutations.sh [NAME-REGEX]   only the faults whose name matches
 #   PW_MUTATION_JOBS=N      processors for the build and the tests (default 4)
@@ -17,6 +20,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 exec python3 - "$here" "$@" <<'PY'
 import os, re, shutil, signal, subprocess, sys, tempfile, time
+
+xvfb = None
 
 root = sys.argv[1]
 only = re.compile(sys.argv[2]) if len(sys.argv) > 2 else None
@@ -34,9 +39,11 @@ def faults(path):
     out, cur, part = [], None, None
     for line in open(path, encoding="utf-8").read().split("\n"):
         if line.startswith("== "):
-            cur = {"name": line[3:].strip(), "from": [], "to": []}
+            cur = {"name": line[3:].strip(), "from": [], "to": [], "window": []}
             out.append(cur)
             part = None
+        elif cur is not None and part is None and line.startswith("window:"):
+            cur["window"] += line[len("window:"):].split()
         elif cur is not None and line == "---":
             part = "from"
         elif cur is not None and line == "+++":
@@ -79,7 +86,43 @@ def first_failure(log):
     return "?"
 
 
-def ctest(log):
+def display():
+    # One Xvfb for the whole check, started on first need, like scripts/xvfb.bash does.
+    global xvfb
+    if xvfb:
+        return xvfb[1]
+    first, last = int(os.environ.get("PW_XVFB_FIRST", "90")), int(os.environ.get("PW_XVFB_LAST", "140"))
+    for n in range(first, last + 1):
+        if os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
+            continue
+        proc = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if subprocess.run(["xdpyinfo", "-display", f":{n}"], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0:
+                xvfb = (proc, f":{n}")
+                return xvfb[1]
+            if proc.poll() is not None:
+                break
+            time.sleep(0.1)
+        proc.kill()
+    sys.exit(f"no X display could be started in {first}..{last}")
+
+
+def window_tests(names, log):
+    # In turn, as ctest runs them (they share the display).
+    env = dict(os.environ, DISPLAY=display())
+    pattern = "^window_(" + "|".join(map(re.escape, names)) + ")$"
+    with open(log, "w") as out:
+        return subprocess.run(["ctest", "-L", "window", "-R", pattern, "--timeout", "300",
+                               "--stop-on-failure"], cwd=build, env=env, stdout=out,
+                              stderr=subprocess.STDOUT).returncode
+
+
+def ctest(log, window=()):
+    if window and window_tests(window, log + ".window"):
+        shutil.copy(log + ".window", log)
+        return 1
     base = ["ctest", "-LE", "window", "-j", jobs, "--timeout", "300", "--stop-on-failure"]
     if tests:
         return run(base + ["-R", tests], build, log)
@@ -113,15 +156,16 @@ try:
     if run(["cmake", "-S", src, "-B", build, "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=ON",
             "-DPW_WERROR=OFF"], scratch, log) or run(["cmake", "--build", build, "-j", jobs], scratch, log):
         sys.exit(f"the unchanged copy does not build: {log}")
+    chosen = [f for f in faults(listing) if not only or only.search(f["name"])]
     t0 = time.time()
     if os.environ.get("PW_MUTATION_BASELINE", "1") != "0":
-        if ctest(log):
+        if ctest(log, sorted({w for f in chosen for w in f["window"]})):
             sys.exit(f"the unchanged copy fails {first_failure(log)}: {log}")
         print(f"unchanged: the tests pass ({time.time() - t0:.0f} s)", flush=True)
 
     results = []
     for i, f in enumerate(faults(listing), 1):
-        if only and not only.search(f["name"]):
+        if f not in chosen:
             continue
         hits = find(f["from"])
         if len(hits) != 1 or hits[0][1] != 1:
@@ -138,7 +182,7 @@ try:
                 out.write(original.replace(f["from"], f["to"], 1))
             if run(["cmake", "--build", build, "-j", jobs], scratch, log):
                 verdict, detail = "NO BUILD", log
-            elif ctest(log):
+            elif ctest(log, f["window"]):
                 verdict, detail = "caught", first_failure(log)
             else:
                 verdict, detail = "SURVIVES", log
@@ -161,4 +205,8 @@ try:
     sys.exit(1 if survivors else 0)
 except KeyboardInterrupt:
     sys.exit(130)
+finally:
+    if xvfb:
+        xvfb[0].kill()
+        xvfb[0].wait()
 PY

@@ -103,14 +103,6 @@ private slots:
         QCoreApplication::processEvents();
         const QStringList seen = colorsAt(f, ::control(f, control), at);
         const QString want = QString::number(rgb, 16).rightJustified(6, '0');
-        const qreal dpr = f.devicePixelRatioF();
-        if (control == "gamen" && (qFuzzyCompare(dpr, 1.25) || qFuzzyCompare(dpr, 1.5)) &&
-            (QTest::currentDataTag() == QLatin1String("gamen, right, inner") ||
-             QTest::currentDataTag() == QLatin1String("gamen, bottom, inner")))
-            QEXPECT_FAIL("",
-                         "lines drawn on the program pixels' corners: below and right the picture inside "
-                         "takes the light grey's device pixel, the white the next",
-                         Continue);
         QVERIFY2(seen.contains(want),
                  qPrintable(QStringLiteral("shows %1, not %2").arg(seen.join(' '), want)));
     }

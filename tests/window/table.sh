@@ -89,6 +89,24 @@ redrawn() {
             $((tw * 5 / 4 - 4)),$((th * 5 / 4 - 4)) | tr '\n' ' ')" = "$PW_WHITE $PW_BACK " ]
 }
 pw_check "the zoomed table is drawn at its new size" pw_wait 10 redrawn
+# And it stays so, the same as the table opened afresh at this scale: without a new backing store
+# the window falls back to its old size a moment later, the zoomed picture cut off at its edges.
+sleep 1 # settle
+timeout 10 /usr/bin/import -window "$TID" "$PW_TMP/zoomed.png" 2>/dev/null
+key "$PW_WID" t
+pw_wait 10 table_gone || pw_fail "T did not close the zoomed table"
+key "$PW_WID" t
+pw_wait 10 table_shown || pw_fail "T did not open the zoomed table again"
+TID=$(table_id)
+zoomed && sleep 1 # settle
+timeout 10 /usr/bin/import -window "$TID" "$PW_TMP/fresh.png" 2>/dev/null
+same_as_fresh() {
+    [ "$(/usr/bin/identify -format '%wx%h' "$PW_TMP/zoomed.png")" = \
+        "$(/usr/bin/identify -format '%wx%h' "$PW_TMP/fresh.png")" ] &&
+        [ "$(/usr/bin/compare -metric AE "$PW_TMP/zoomed.png" "$PW_TMP/fresh.png" null: 2>&1)" = 0 ]
+}
+pw_check "the zoomed table is the table drawn afresh at 1.25 ($(/usr/bin/identify -format '%wx%h' \
+    "$PW_TMP/zoomed.png") against $(/usr/bin/identify -format '%wx%h' "$PW_TMP/fresh.png"))" same_as_fresh
 key "$PW_WID" ctrl+0
 unzoomed() { read -r _ _ zw _ < <(geometry "$TID") && [ "$zw" -eq "$tw" ]; }
 pw_check "Ctrl+0 brings it back" pw_wait 10 unzoomed

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Cross-builds the program for 64-bit Windows on Debian 12 and writes into dist/:
+# Cross-builds the program for 64-bit Windows on Debian 12 or 13 and writes into dist/:
 #
 #   scripts/build-windows.sh [--qt-only] [--jobs N]
 #
@@ -11,8 +11,10 @@
 # below whatever the host has, built once as a static mingw-w64 Qt and kept under
 # ~/.cache/proportion-walk/ in a folder named by its version and a hash of this recipe (the flags and
 # the files in scripts/windows/): the first run takes about 10 minutes at -j6 and logs its progress
-# to qt-build.log there; later runs build only the program. --qt-only stops after Qt (the program's
-# build dir is then build-windows/). --jobs N: parallel jobs for Qt and the program (default 6).
+# to qt-build.log there; later runs build only the program. On a host whose Qt is another version
+# (Debian 13) the first run also builds Qt's host tools from the same source, kept beside it.
+# --qt-only stops after Qt (the program's build dir is then build-windows/). --jobs N: parallel jobs
+# for Qt and the program (default 6).
 #
 # Signing: with SIGN_PKCS12 (a .p12/.pfx file) and SIGN_PASS set, osslsigncode signs the .exe and
 # the .msi (SIGN_TIMESTAMP_URL: a time-stamping server to ask); without them both are unsigned.
@@ -31,8 +33,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-# The Qt this script builds: Debian 12's qt6-base, the version the host tools (qt6-base-dev-tools on
-# Debian 12) must match.
+# The Qt this script builds: Debian 12's qt6-base, whatever the host.
 PW_QT_DEB_VERSION=6.4.2+dfsg-10
 qt_version=${PW_QT_DEB_VERSION%%+*}
 
@@ -57,10 +58,30 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get -o DPkg::Lock::Timeout=600 update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 fi
+cache=${PW_WINDOWS_CACHE:-$HOME/.cache/proportion-walk}
+mkdir -p "$cache"
+
+# A cross-built Qt runs the host's moc, rcc and uic, which must be of its own version. Debian 12's
+# qt6-base-dev-tools are; elsewhere (Debian 13 has 6.8) the host tools are built once from the same
+# qtbase source, without a GUI, and kept beside the static Qt.
+HOST_FLAGS=(
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DFEATURE_gui=OFF -DFEATURE_widgets=OFF
+  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
+  -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_testlib=OFF -DFEATURE_glib=OFF -DFEATURE_icu=OFF
+  -DFEATURE_system_pcre2=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_doubleconversion=OFF
+  -DFEATURE_zstd=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
+)
 host_qt=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
 case $host_qt in
-"$qt_version"+*) ;;
-*) echo "the host's Qt tools are $host_qt; the static Qt is $qt_version and needs the same version (Debian 12)" >&2; exit 1 ;;
+"$qt_version"+*)
+  host_path=/usr host_cmake=/usr/lib/x86_64-linux-gnu/cmake hostdir="" ;;
+*)
+  host_hash=$( (
+    echo "$PW_QT_DEB_VERSION ${HOST_FLAGS[*]}"
+    cat scripts/windows/qt-*.patch 2>/dev/null || true
+  ) | sha256sum | cut -c1-12)
+  hostdir=$cache/qt-$qt_version-host-$host_hash
+  host_path=$hostdir/install host_cmake=$hostdir/install/lib/cmake ;;
 esac
 
 # --- Qt, static, for mingw-w64 -------------------------------------------------------------------
@@ -70,47 +91,83 @@ QT_FLAGS=(
   -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
   -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_testlib=ON -DFEATURE_widgets=ON
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_optimize_size=OFF
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+  "-DQT_HOST_PATH=$host_path" "-DQT_HOST_PATH_CMAKE_DIR=$host_cmake"
 )
+# The GUI-less host tools have no androidtestrunner (it needs QtGui), which Qt would look for.
+[ -z "$hostdir" ] || QT_FLAGS+=(-DFEATURE_androiddeployqt=OFF)
+# The cache's own folder left out of the key, which names the recipe alone.
 recipe_hash=$( (
-  echo "$PW_QT_DEB_VERSION ${QT_FLAGS[*]}"
+  echo "$PW_QT_DEB_VERSION ${QT_FLAGS[*]}" | sed "s|$cache/|~/|g"
   cat scripts/windows/toolchain.cmake scripts/windows/wintab.h scripts/windows/pktdef.h
   cat scripts/windows/qt-*.patch 2>/dev/null || true
 ) | sha256sum | cut -c1-12)
-cache=${PW_WINDOWS_CACHE:-$HOME/.cache/proportion-walk}
 qtdir=$cache/qt-$qt_version-mingw-static-$recipe_hash
 prefix=$qtdir/install
-mkdir -p "$cache"
 
-if [ ! -f "$prefix/.pw-complete" ]; then
+# Debian's source of qt6-base, patched, into $qtdir/src: from Debian 12's, through a deb-src entry
+# added for this if apt has none (on Debian 13 only the source of Debian 12, no binaries).
+fetch_qt_source() {
+  src_list=/etc/apt/sources.list.d/proportion-walk-deb-src.sources
+  if ! apt-get source --print-uris "qt6-base=$PW_QT_DEB_VERSION" >/dev/null 2>&1; then
+    # The mirror apt uses here, from either format of its sources.
+    mirror=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1 || true)
+    [ -n "$mirror" ] || mirror=$(sed -n 's/^deb \(\[[^]]*\] \)\?\(http[^ ]*\) .*/\2/p' /etc/apt/sources.list 2>/dev/null | head -1 || true)
+    [ -n "$mirror" ] || mirror=http://deb.debian.org/debian
+    stamp "adding a deb-src entry for Debian 12 ($src_list)"
+    printf 'Types: deb-src\nURIs: %s\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+      "$mirror" | $SUDO tee "$src_list" >/dev/null
+    $SUDO apt-get -o DPkg::Lock::Timeout=600 update >>"$log" 2>&1
+  fi
+  rm -rf "$qtdir/get" && mkdir -p "$qtdir/get"
+  (cd "$qtdir/get" && apt-get source --only-source "qt6-base=$PW_QT_DEB_VERSION") >>"$log" 2>&1 ||
+    { tail -5 "$log" >&2; echo "apt-get source qt6-base=$PW_QT_DEB_VERSION failed" >&2; exit 1; }
+  srcdir=$(find "$qtdir/get" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -1)
+  for p in scripts/windows/qt-*.patch; do
+    [ -f "$p" ] || continue
+    patch -d "$srcdir" -p1 <"$p" >>"$log"
+  done
+  mv "$srcdir" "$qtdir/src"
+  rm -rf "$qtdir/get"
+}
+
+# Ninja's [done/total] lines, one a minute on the terminal, while COMMAND builds into $log.
+build_logged() { # WHAT COMMAND...
+  local what=$1 pid
+  shift
+  "$@" >>"$log" 2>&1 &
+  pid=$!
+  while kill -0 $pid 2>/dev/null; do
+    sleep 60 & wait $! || true
+    kill -0 $pid 2>/dev/null && stamp "$what: $(grep -o '^\[[0-9]*/[0-9]*\]' "$log" | tail -1)"
+  done
+  wait $pid || { tail -30 "$log" >&2; echo "$what's build failed; see $log" >&2; exit 1; }
+}
+
+# The host tools (moc, rcc, uic, ...) of the same source, for a host whose Qt is another version.
+build_host_tools() {
+  stamp "building Qt $qt_version's host tools in $hostdir (a few minutes; progress in $log)"
+  rm -rf "$hostdir" && mkdir -p "$hostdir"
+  cmake -S "$qtdir/src" -B "$hostdir/build" -G Ninja -DCMAKE_INSTALL_PREFIX="$host_path" "${HOST_FLAGS[@]}" \
+    >>"$log" 2>&1 || { tail -30 "$log" >&2; echo "the host tools' configure failed; see $log" >&2; exit 1; }
+  build_logged "host tools" cmake --build "$hostdir/build" -j"$jobs"
+  cmake --install "$hostdir/build" >>"$log" 2>&1
+  touch "$host_path/.pw-complete"
+  stamp "host tools installed in $host_path"
+}
+
+need_host=0
+[ -z "$hostdir" ] || [ -f "$host_path/.pw-complete" ] || need_host=1
+if [ ! -f "$prefix/.pw-complete" ] || [ $need_host -eq 1 ]; then
   exec 9>"$qtdir.lock"
   flock -n 9 || { echo "another build of $qtdir is running" >&2; exit 1; }
   mkdir -p "$qtdir"
   log=$qtdir/qt-build.log
   : >"$log"
+  [ -d "$qtdir/src" ] || fetch_qt_source
+  [ $need_host -eq 0 ] || build_host_tools
+fi
+if [ ! -f "$prefix/.pw-complete" ]; then
   stamp "building static Qt $qt_version for Windows in $qtdir (about 10 minutes; progress in $log)"
-  # Debian's source of qt6-base, from a deb-src entry of Debian 12 added for this if there is none.
-  if [ ! -d "$qtdir/src" ]; then
-    src_list=/etc/apt/sources.list.d/proportion-walk-deb-src.sources
-    if ! apt-get source --print-uris "qt6-base=$PW_QT_DEB_VERSION" >/dev/null 2>&1; then
-      mirror=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1)
-      [ -n "$mirror" ] || mirror=http://deb.debian.org/debian
-      stamp "adding a deb-src entry for Debian 12 ($src_list)"
-      printf 'Types: deb-src\nURIs: %s\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-        "$mirror" | $SUDO tee "$src_list" >/dev/null
-      $SUDO apt-get -o DPkg::Lock::Timeout=600 update >>"$log" 2>&1
-    fi
-    rm -rf "$qtdir/get" && mkdir -p "$qtdir/get"
-    (cd "$qtdir/get" && apt-get source --only-source "qt6-base=$PW_QT_DEB_VERSION") >>"$log" 2>&1 ||
-      { tail -5 "$log" >&2; echo "apt-get source qt6-base=$PW_QT_DEB_VERSION failed" >&2; exit 1; }
-    srcdir=$(find "$qtdir/get" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -1)
-    for p in scripts/windows/qt-*.patch; do
-      [ -f "$p" ] || continue
-      patch -d "$srcdir" -p1 <"$p" >>"$log"
-    done
-    mv "$srcdir" "$qtdir/src"
-    rm -rf "$qtdir/get"
-  fi
   mkdir -p "$qtdir/wrap"
   cp scripts/windows/wintab.h scripts/windows/pktdef.h "$qtdir/wrap/"
   cp scripts/windows/toolchain.cmake "$qtdir/toolchain.cmake"
@@ -120,14 +177,7 @@ if [ ! -f "$prefix/.pw-complete" ]; then
     "${QT_FLAGS[@]}" >>"$log" 2>&1 ||
     { tail -30 "$log" >&2; echo "Qt's configure failed; see $log" >&2; exit 1; }
   stamp "compiling Qt with -j$jobs"
-  # Ninja's [done/total] lines, one a minute on the terminal.
-  cmake --build "$qtdir/build" -j"$jobs" >>"$log" 2>&1 &
-  qt_pid=$!
-  while kill -0 $qt_pid 2>/dev/null; do
-    sleep 60 & wait $! || true
-    kill -0 $qt_pid 2>/dev/null && stamp "Qt: $(grep -o '^\[[0-9]*/[0-9]*\]' "$log" | tail -1)"
-  done
-  wait $qt_pid || { tail -30 "$log" >&2; echo "Qt's build failed; see $log" >&2; exit 1; }
+  build_logged Qt cmake --build "$qtdir/build" -j"$jobs"
   cmake --install "$qtdir/build" >>"$log" 2>&1
   touch "$prefix/.pw-complete"
   stamp "Qt installed in $prefix ($(du -sh "$prefix" | cut -f1))"

@@ -170,7 +170,7 @@ private:
         return reader ? reader->courseAccess() : nullptr;
     }
     QAccessibleInterface* notice() const {
-        const auto* a = form()->findChild<Announcer*>(QString(), Qt::FindDirectChildrenOnly);
+        const auto* a = Announcer::of(*form());
         return a ? a->notice() : nullptr;
     }
 };
@@ -378,7 +378,7 @@ void ScreenReader::describeScene() {
         sim::SceneText(f.Text1.Text().toStdString(), double(f.Shape1(0).Top), double(f.Shape1(1).Top)));
     f.gamen.client()->setAccessibleDescription(text);
     static_cast<CourseAccess*>(m_course)->setDescription(text);
-    auto* announcer = f.findChild<Announcer*>(QString(), Qt::FindDirectChildrenOnly);
+    Announcer* announcer = Announcer::of(f);
     if (!announcer)
         return;
     const bool atStart = f.Shape1(0).Top == 600 && f.Shape1(1).Top == 600;

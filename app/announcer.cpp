@@ -47,6 +47,10 @@ private:
 
 } // namespace
 
+Announcer* Announcer::of(const QWidget& window) {
+    return window.findChild<Announcer*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 Announcer::Announcer(QWidget* window) : QObject(window), m_window(window) {
     m_notice = new Notice(window);
     QAccessible::registerAccessibleInterface(m_notice);

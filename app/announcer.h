@@ -11,6 +11,8 @@ class Announcer : public QObject {
     Q_OBJECT
 public:
     explicit Announcer(QWidget* window);
+    // The announcer of `window`, made with it as its parent; none where a reader is not set up.
+    static Announcer* of(const QWidget& window);
     ~Announcer() override;
     Announcer(const Announcer&) = delete;
     Announcer& operator=(const Announcer&) = delete;

@@ -137,7 +137,7 @@ QWidget* ValuesTable::window() const {
 void ValuesTable::toggle() {
     if (m_window && m_window->isVisible()) {
         m_window->close(); // the keys go back to the main window, as on the close box
-        if (auto* a = m_form.findChild<Announcer*>(QString(), Qt::FindDirectChildrenOnly))
+        if (auto* a = Announcer::of(m_form))
             a->say(QStringLiteral("表を閉じました"));
         return;
     }
@@ -151,7 +151,7 @@ void ValuesTable::toggle() {
         own->setTransientParent(m_form.windowHandle());
     m_window->show();
     // It opens without the keys, so a reader would not notice it: it is told.
-    if (auto* a = m_form.findChild<Announcer*>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto* a = Announcer::of(m_form))
         a->say(QStringLiteral("表を開きました"));
 }
 

@@ -112,7 +112,8 @@ pw_start_openbox() {
     HOME="$PW_TMP" openbox --sm-disable >"$PW_TMP/openbox.log" 2>&1 &
     PW_WM_PID=$!
     # A loaded machine (a sanitizer build beside other work) has taken more than 10 s.
-    pw_wait 30 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || pw_fail "openbox did not start"
+    pw_wait 30 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+        pw_fail "openbox did not start ($(kill -0 "$PW_WM_PID" 2>/dev/null && echo running || echo ended); its output: $(tail -n 20 "$PW_TMP/openbox.log"))"
 }
 pw_stop_openbox() {
     if [ -n "$PW_WM_PID" ]; then kill "$PW_WM_PID" 2>/dev/null || true; wait "$PW_WM_PID" 2>/dev/null || true; fi

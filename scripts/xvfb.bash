@@ -8,7 +8,9 @@ pw_start_xvfb() {
   local n
   for n in $(seq "$1" "$2"); do
     if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then continue; fi
-    Xvfb ":$n" -screen 0 "${3:-1280x1024}x24" -nolisten tcp >/dev/null 2>&1 &
+    # -noreset: a server that resets when its last client leaves refuses the next one for a moment
+    # (Debian 13's Xvfb long enough to fail a test that starts just then).
+    Xvfb ":$n" -screen 0 "${3:-1280x1024}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
     PW_XVFB_PID=$!
     export DISPLAY=":$n"
     local _

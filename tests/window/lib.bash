@@ -109,6 +109,8 @@ pw_cleanup() {
 PW_WM_PID=""
 pw_start_openbox() {
     command -v openbox >/dev/null || pw_fail "openbox is missing (scripts/deps.sh installs it)"
+    # The display outlives its clients: a window manager of an earlier test leaves its mark on the root.
+    xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null || true
     HOME="$PW_TMP" openbox --sm-disable >"$PW_TMP/openbox.log" 2>&1 &
     PW_WM_PID=$!
     # A loaded machine (a sanitizer build beside other work) has taken more than 10 s.

@@ -118,7 +118,16 @@ pw_start_openbox() {
         pw_fail "openbox did not start ($(kill -0 "$PW_WM_PID" 2>/dev/null && echo running || echo ended); its output: $(tail -n 20 "$PW_TMP/openbox.log"))"
 }
 pw_stop_openbox() {
-    if [ -n "$PW_WM_PID" ]; then kill "$PW_WM_PID" 2>/dev/null || true; wait "$PW_WM_PID" 2>/dev/null || true; fi
+    if [ -n "$PW_WM_PID" ]; then
+        kill "$PW_WM_PID" 2>/dev/null || true
+        wait "$PW_WM_PID" 2>/dev/null || true
+        # The display is kept from resetting: take away what openbox left on the root (its work area,
+        # desktops and check window), so that the next test finds a display without a window manager.
+        local prop
+        for prop in $(xprop -root 2>/dev/null | sed -n 's/^\(_NET_[A-Z_]*\|_OB_[A-Z_]*\)(.*/\1/p'); do
+            xprop -root -remove "$prop" 2>/dev/null || true
+        done
+    fi
     PW_WM_PID=""
 }
 

@@ -113,7 +113,8 @@ QPushButton* Prediction::attach(QTableWidget* grid, QWidget* table) {
 
 bool Prediction::eventFilter(QObject* watched, QEvent* event) {
     // Space or Return on a hidden cell reveals it; elsewhere the grid has them as usual.
-    if (watched != m_grid || event->type() != QEvent::KeyPress)
+    // The type first: the grid sends events while it is destroyed, when it is no grid any more.
+    if (event->type() != QEvent::KeyPress || watched != m_grid)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool press =

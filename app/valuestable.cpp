@@ -47,6 +47,8 @@ protected:
     }
 };
 
+static_assert(Prediction::kRows == ValuesTable::kRows && Prediction::kColumns == ValuesTable::kColumns);
+
 const char* const kRowNames[ValuesTable::kRows] = {"Ｐさん（ｍ）", "Ｑさん（ｍ）", "２人の差（ｍ）"};
 const char* const kTimeName = "時間（分）";
 

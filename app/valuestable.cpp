@@ -31,8 +31,11 @@ namespace {
 constexpr int kCellWidth = 60, kCellHeight = 34, kHeaderWidth = 150;
 constexpr int kMargin = 8;
 
+// Set on the grid while its picture is taken for the clipboard.
+constexpr char kCopying[] = "pwCopying";
+
 // Cells without the current cell's focus mark: the class looks at the numbers, not at a cursor; but
-// a hidden cell keeps it, for the teacher to reveal it with Space.
+// a hidden cell keeps it on the screen, for the teacher to reveal it with Space.
 class PlainCells : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -41,7 +44,8 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (!index.data(Prediction::kHiddenRole).toBool())
+        if (!index.data(Prediction::kHiddenRole).toBool() ||
+            (option->widget && option->widget->property(kCopying).toBool()))
             option->state &= ~QStyle::State_HasFocus;
         option->state &= ~QStyle::State_Selected;
     }
@@ -169,7 +173,9 @@ void ValuesTable::toggle() {
 void ValuesTable::copy() {
     auto* data = new QMimeData;
     data->setText(text());
+    m_grid->setProperty(kCopying, true); // the picture without a focus mark, as the main window's copy
     QImage picture = m_window->grab().toImage();
+    m_grid->setProperty(kCopying, false);
     picture.setDevicePixelRatio(1);
     data->setImageData(picture);
     QGuiApplication::clipboard()->setMimeData(data);

@@ -305,6 +305,7 @@ private slots:
         QCOMPARE(lines.at(2), QStringLiteral("Ｑさん（ｍ）") + QStringLiteral("\t？").repeated(12));
         QCOMPARE(lines.mid(5, 3), QStringList({kP, kQ, kLegend})); // the formulas are no secret
 
+        w.grid().setCurrentCell(0, 2); // the focus mark a hidden cell keeps on the screen is left out
         const QImage picture = w.copiedPicture();
         QVERIFY(!picture.isNull());
         const QRect p10 = w.inPicture(0, 2), p20 = w.inPicture(0, 4), p5 = w.inPicture(0, 1);

@@ -53,9 +53,11 @@ struct Classroom : Harness {
     QPushButton& formulasButton() const { return *table().formulasBlock()->button(); }
     QPushButton& predictButton() const { return *table().prediction().button(); }
     void focusTable() const {
-        table().window()->activateWindow(); // as a click on it does
-        // Not qWaitForWindowActive: a tool window counts as active as soon as it shows.
-        QTRY_COMPARE(QApplication::activeWindow(), table().window());
+        // The top-level window the table is in, as a click on it activates it. Not qWaitForWindowActive:
+        // a tool window counts as active as soon as it shows.
+        QWidget* top = table().window()->window();
+        top->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), top);
         grid().setFocus();
     }
     // What a reader was told last.

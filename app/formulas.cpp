@@ -36,6 +36,8 @@ Formulas::Formulas(const QWidget& announcing, QWidget* table) : QWidget(table), 
         l->setAccessibleName(l->text());
         l->hide();
     }
+    // Read aloud in words, as the other names say "メートル" where the screen has "ｍ".
+    m_legend->setAccessibleName(legend().replace(QStringLiteral("（ｍ）"), QStringLiteral("（メートル）")));
 
     m_button = new QPushButton(QStringLiteral("式"), this);
     m_button->setFont(platform::layoutFont(14.25, true));

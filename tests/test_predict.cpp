@@ -150,6 +150,11 @@ private slots:
         press();
         QCOMPARE(w.visibleLines(), QStringList({kP, kQ, kLegend}));
         QVERIFY(w.formulasButton().isChecked());
+        QStringList heard; // what a reader finds under the grid
+        for (QLabel* l : w.table().formulasBlock()->findChildren<QLabel*>())
+            if (l->isVisible())
+                heard << QAccessible::queryAccessibleInterface(l)->text(QAccessible::Name);
+        QCOMPARE(heard, QStringList({kP, kQ, QStringLiteral("ｘ：時間（分）　ｙ：道のり（メートル）")}));
         QCOMPARE(w.told(), QStringLiteral("式を表示しました"));
         QCOMPARE(w.table().text(), table + QLatin1Char('\n') + kP + QLatin1Char('\n') + kQ +
                                        QLatin1Char('\n') + kLegend + QLatin1Char('\n'));

@@ -20,6 +20,8 @@
 #include "colors.h"
 #include "fonts.h"
 #include "form1.h"
+#include "formulas.h"
+#include "prediction.h"
 #include "qttext.h"
 #include "walk.h"
 #include "windowscale.h"
@@ -29,7 +31,11 @@ namespace {
 constexpr int kCellWidth = 60, kCellHeight = 34, kHeaderWidth = 150;
 constexpr int kMargin = 8;
 
-// Cells without the current cell's focus mark: the class looks at the numbers, not at a cursor.
+// Set on the grid while its picture is taken for the clipboard.
+constexpr char kCopying[] = "pwCopying";
+
+// Cells without the current cell's focus mark: the class looks at the numbers, not at a cursor; but
+// a hidden cell keeps it on the screen, for the teacher to reveal it with Space.
 class PlainCells : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -38,18 +44,23 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->state &= ~(QStyle::State_HasFocus | QStyle::State_Selected);
+        if (!index.data(Prediction::kHiddenRole).toBool() ||
+            (option->widget && option->widget->property(kCopying).toBool()))
+            option->state &= ~QStyle::State_HasFocus;
+        option->state &= ~QStyle::State_Selected;
     }
 };
 
+static_assert(Prediction::kRows == ValuesTable::kRows && Prediction::kColumns == ValuesTable::kColumns);
+
 const char* const kRowNames[ValuesTable::kRows] = {"Ｐさん（ｍ）", "Ｑさん（ｍ）", "２人の差（ｍ）"};
 const char* const kTimeName = "時間（分）";
-// Under the grid, each once its row has a value.
-const char* const kFormulas[2] = {"Ｐさん　ｙ＝８０×ｘ", "Ｑさん　ｙ＝６０×ｘ"};
 
 } // namespace
 
-ValuesTable::ValuesTable(Form1& form) : QObject(&form), m_form(form) {
+ValuesTable::ValuesTable(Form1& form)
+    : QObject(&form), m_form(form), m_prediction(new Prediction(form, this)) {
+    connect(m_prediction, &Prediction::cellChanged, this, [this](int r, int c) { show(Row(r), c); });
     form.installEventFilter(this);
     connect(&form, &Form1::frameShown, this, &ValuesTable::frameShown);
     connect(&form, &Form1::sceneReset, this, &ValuesTable::clear);
@@ -100,6 +111,8 @@ void ValuesTable::clear() {
 
 QString ValuesTable::cell(Row row, int column) const {
     const auto& v = m_values[row][std::size_t(column)];
+    if (v && m_prediction->hidden(row, column))
+        return Prediction::hiddenText();
     return v ? toQt(sim::TableText(*v)) : QString();
 }
 
@@ -111,7 +124,7 @@ QStringList ValuesTable::formulas() const {
     QStringList out;
     for (Row r : {P, Q})
         if (filled(r))
-            out << QString::fromUtf8(kFormulas[r]);
+            out << Formulas::formula(r);
     return out;
 }
 
@@ -127,6 +140,8 @@ QString ValuesTable::text() const {
             cells << cell(Row(r), c);
         lines << cells.join(QLatin1Char('\t'));
     }
+    if (m_formulas && !m_formulas->lines().isEmpty())
+        lines << QString() << m_formulas->lines(); // a row left empty, as on a worksheet
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
@@ -158,7 +173,9 @@ void ValuesTable::toggle() {
 void ValuesTable::copy() {
     auto* data = new QMimeData;
     data->setText(text());
+    m_grid->setProperty(kCopying, true); // the picture without a focus mark, as the main window's copy
     QImage picture = m_window->grab().toImage();
+    m_grid->setProperty(kCopying, false);
     picture.setDevicePixelRatio(1);
     data->setImageData(picture);
     QGuiApplication::clipboard()->setMimeData(data);
@@ -250,16 +267,13 @@ void ValuesTable::build() {
     corner->setPalette(cp);
     corner->setGeometry(frame, frame, kHeaderWidth - 1, kCellHeight - 1);
 
-    m_formulaP = new QLabel(w);
-    m_formulaQ = new QLabel(w);
-    for (QLabel* l : {m_formulaP, m_formulaQ})
-        l->setFont(platform::layoutFont(18));
+    m_formulas = new Formulas(m_form, w);
+    m_formulas->addTool(m_prediction->attach(g, w));
     auto* layout = new QVBoxLayout(w);
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     layout->setSpacing(4);
     layout->addWidget(g);
-    layout->addWidget(m_formulaP);
-    layout->addWidget(m_formulaQ);
+    layout->addWidget(m_formulas);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // In the table's window: T closes it, Ctrl+C copies the table; the other keys of the main window
@@ -281,25 +295,19 @@ void ValuesTable::build() {
 }
 
 void ValuesTable::show(Row row, int column) {
+    m_prediction->track(row, column, m_values[row][std::size_t(column)].has_value());
     if (!m_grid)
         return;
     QTableWidgetItem* item = m_grid->item(row, column);
     const QString t = cell(row, column);
     if (item->text() != t)
         item->setText(t);
+    m_prediction->dress(*item, row, column);
 }
 
 void ValuesTable::showFormulas() {
-    if (!m_window)
-        return;
-    const QStringList f = formulas();
-    // The lines keep their place while empty, so the window does not change its size.
-    const auto line = [&f](Row r) {
-        const QString formula = QString::fromUtf8(kFormulas[r]);
-        return f.contains(formula) ? formula : QStringLiteral(" ");
-    };
-    m_formulaP->setText(line(P));
-    m_formulaQ->setText(line(Q));
+    if (m_formulas)
+        m_formulas->setDue(formulas());
 }
 
 // Right of the main window if there is room on its screen, else left of it, below, above; failing

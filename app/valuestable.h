@@ -11,7 +11,8 @@
 #include "tablecolumns.h"
 
 class Form1;
-class QLabel;
+class Formulas;
+class Prediction;
 class QTableWidget;
 class QWidget;
 
@@ -29,16 +30,20 @@ public:
     void frameShown(std::int16_t runY, bool phaseTwo, bool withQ);
     void clear();
 
-    // A cell as the table writes it, empty while not filled; the formulas shown under the grid.
+    // A cell as the table writes it, empty while not filled, "？" while the class predicts it; the
+    // formulas the rows' values call for (shown under the grid once the teacher shows them).
     QString cell(Row row, int column) const;
     QStringList formulas() const;
-    // The table as tab-separated lines, for a spreadsheet: the times, then the three rows.
+    // The table as tab-separated lines, for a spreadsheet: the times, then the three rows; then the
+    // formulas and their legend as shown under the grid.
     QString text() const;
 
     void toggle();           // T: open beside the main window, or close
     void copy();             // Ctrl+C in the table's window: the text and the picture
     QWidget* window() const; // null until first opened
     QTableWidget* grid() const { return m_grid; }
+    Formulas* formulasBlock() const { return m_formulas; } // null until first opened
+    Prediction& prediction() const { return *m_prediction; }
 
 signals:
     // The table's window is made, once, with its own keys; the window's keys (full screen, zoom, undo),
@@ -60,8 +65,8 @@ private:
     std::array<std::array<std::optional<double>, kColumns>, kRows> m_values{};
     QPointer<QWidget> m_window;
     QTableWidget* m_grid = nullptr;
-    QLabel* m_formulaP = nullptr;
-    QLabel* m_formulaQ = nullptr;
+    Formulas* m_formulas = nullptr;
+    Prediction* m_prediction = nullptr;
     qreal m_drawnRatio = 0;
     bool m_redrawPending = false;
 };

@@ -1,6 +1,8 @@
 #pragma once
-// Where every property write is reported, in order, when a test asks for it (seams.h sets the
-// recorder). Unset in the program: a write costs one test of a pointer.
+// Where every property write is reported, in order, before the value is stored: to a test that asks
+// for it (seams.h sets the recorder), and in the program to the journal that keeps a run's frames for
+// stepping a held run, which hands each write on to a recorder set before it. Unset, a write costs
+// one test of a pointer.
 #include <QString>
 #include <type_traits>
 

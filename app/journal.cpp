@@ -15,7 +15,10 @@ namespace {
 
 // Every window's journal; the hook hears the writes of all of them and hands each on to a recorder
 // that was there before (a test's).
-std::vector<FrameJournal*> journals;
+std::vector<FrameJournal*>& journals() {
+    static std::vector<FrameJournal*> all;
+    return all;
+}
 platform::WriteRecorder previous = nullptr;
 
 // The setter a write's signature names last, "setTop" in "... Set = &platform::Shape::setTop]", once
@@ -55,7 +58,7 @@ FrameJournal::FrameJournal(Form1& form, QObject* parent) : QObject(parent), m_fo
     connect(&form, &Form1::waitEnded, this, &FrameJournal::flush);
     connect(&form, &Form1::runEnding, this, &FrameJournal::flush);
     connect(&form, &Form1::closing, this, &FrameJournal::unhook); // its controls go next
-    journals.push_back(this);
+    journals().push_back(this);
     if (platform::writeRecorder != &FrameJournal::hook) {
         previous = platform::writeRecorder;
         platform::writeRecorder = &FrameJournal::hook;
@@ -68,11 +71,12 @@ FrameJournal::~FrameJournal() {
 
 void FrameJournal::unhook() {
     m_watched.clear();
-    const auto it = std::find(journals.begin(), journals.end(), this);
-    if (it == journals.end())
+    std::vector<FrameJournal*>& all = journals();
+    const auto it = std::find(all.begin(), all.end(), this);
+    if (it == all.end())
         return;
-    journals.erase(it);
-    if (!journals.empty())
+    all.erase(it);
+    if (!all.empty())
         return;
     if (platform::writeRecorder == &FrameJournal::hook)
         platform::writeRecorder = previous;
@@ -141,7 +145,7 @@ bool FrameJournal::eventFilter(QObject*, QEvent* event) {
 
 void FrameJournal::hook(const void* owner, const char* signature, const QString& value) {
     const char* setter = setterOf(signature);
-    for (FrameJournal* j : journals)
+    for (FrameJournal* j : journals())
         j->heard(owner, setter);
     if (previous)
         previous(owner, signature, value);
@@ -199,32 +203,35 @@ void FrameJournal::flush() {
     m_pending.clear();
 }
 
+// Over many frames at once each property is written once, with the value it has at the end.
 void FrameJournal::step(int frames) {
     if (m_frames.empty() || m_watched.empty())
         return;
     flush();
     const int target = std::clamp(m_shown + frames, 0, count() - 1);
-    if (target < m_shown) {
-        while (m_shown > target)
-            apply(m_frames[std::size_t(m_shown--)], false);
+    if (target == m_shown)
+        return;
+    std::vector<const Value*> values(m_watched.size(), nullptr);
+    for (; m_shown > target; --m_shown)
+        for (const Write& w : m_frames[std::size_t(m_shown)].writes)
+            values[std::size_t(w.property)] = &w.before;
+    const int from = m_shown;
+    for (int i = from + 1; i <= target; ++i)
+        for (const Write& w : m_frames[std::size_t(i)].writes)
+            values[std::size_t(w.property)] = &w.after;
+    m_shown = target;
+    // Only what differs is written: the rest already shows.
+    m_applying = true;
+    for (std::size_t p = 0; p < values.size(); ++p)
+        if (values[p] && m_watched[p].get() != *values[p])
+            m_watched[p].set(*values[p]);
+    m_applying = false;
+    if (from == target) {
         const Frame& at = m_frames[std::size_t(target)];
         emit frameStepped(at.runY, at.phaseTwo, at.withQ);
     }
-    while (m_shown < target) {
-        const Frame& at = m_frames[std::size_t(++m_shown)];
-        apply(at, true);
+    for (int i = from + 1; i <= target; ++i) {
+        const Frame& at = m_frames[std::size_t(i)];
         emit frameStepped(at.runY, at.phaseTwo, at.withQ);
     }
-}
-
-// Only what differs is written: the rest already shows.
-void FrameJournal::apply(const Frame& frame, bool forward) {
-    m_applying = true;
-    for (const Write& w : frame.writes) {
-        const Watched& p = m_watched[std::size_t(w.property)];
-        const Value& v = forward ? w.after : w.before;
-        if (p.get() != v)
-            p.set(v);
-    }
-    m_applying = false;
 }

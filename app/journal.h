@@ -73,7 +73,6 @@ private:
     void clear();
     void frameShown(std::int16_t runY, bool phaseTwo, bool withQ);
     void flush();
-    void apply(const Frame& frame, bool forward);
     void unhook();
 
     Form1& m_form;

@@ -256,6 +256,228 @@ private slots:
         QCOMPARE(s.stops, ref.stops);
         QCOMPARE(differs(snap(f), ref.end), QString());
     }
+
+    // The arrows step only while held and where the focus leaves them free; elsewhere they keep
+    // their own meaning: a text field's caret, the speed box's, the palette's selection.
+    void stepKeys_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<bool>("steps");
+        QTest::newRow("held, the graph") << "graph"
+                                         << "held" << true;
+        QTest::newRow("held, a button") << "button"
+                                        << "held" << true;
+        QTest::newRow("held, the table") << "table"
+                                         << "held" << true;
+        QTest::newRow("held, the time field") << "Text1"
+                                              << "held" << false;
+        QTest::newRow("held, the gap tag") << "Text3"
+                                           << "held" << false;
+        QTest::newRow("held, the speed box") << "speed"
+                                             << "held" << false;
+        QTest::newRow("held, an option button") << "option"
+                                                << "held" << false;
+        QTest::newRow("playing") << "graph"
+                                 << "playing" << false;
+        QTest::newRow("at a stop") << "graph"
+                                   << "stop" << false;
+    }
+    void stepKeys() {
+        QFETCH(QString, focus);
+        QFETCH(QString, when);
+        QFETCH(bool, steps);
+        Stepper s;
+        Form1& f = *s.form;
+        f.gamen.client()->setFocus();
+        ValuesTable& table = additionOf<ValuesTable>(f);
+        if (focus == "table") {
+            press(f, Qt::Key_T);
+            QVERIFY(table.window());
+            table.window()->activateWindow(); // as a click on it does
+            QVERIFY(QTest::qWaitForWindowActive(table.window()));
+            table.grid()->setFocus();
+        }
+        QWidget* target = nullptr;
+        if (focus == "graph")
+            target = f.gamen.client();
+        else if (focus == "button")
+            target = f.end.button();
+        else if (focus == "Text1")
+            target = f.Text1.edit();
+        else if (focus == "Text3")
+            target = f.Text3.edit();
+        else if (focus == "speed")
+            target = f.Combo1.combo();
+        else if (focus == "option")
+            target = f.Option1(1).radio();
+        else
+            target = table.grid();
+        bool tried = false;
+        int before = -1, after = -1, caretBefore = -1, caretAfter = -1;
+        QWidget* focusAfter = nullptr;
+        const auto tryKey = [&](Form1& g) {
+            tried = true;
+            if (target != table.grid())
+                target->setFocus();
+            auto* edit = qobject_cast<QLineEdit*>(target);
+            if (auto* combo = qobject_cast<QComboBox*>(target))
+                edit = combo->lineEdit();
+            if (edit)
+                edit->end(false);
+            before = journalOf(g).shown();
+            caretBefore = edit ? edit->cursorPosition() : -1;
+            press(g, Qt::Key_Left);
+            after = journalOf(g).shown();
+            caretAfter = edit ? edit->cursorPosition() : -1;
+            focusAfter = QApplication::focusWidget();
+        };
+        if (when == "held") {
+            s.holdAt = {123};
+            s.onHeld = [&](Form1& g, int pump) {
+                if (pump == 0)
+                    tryKey(g);
+                else
+                    press(g, Qt::Key_Pause);
+            };
+        }
+        s.each = [&](Form1& g) {
+            if (tried)
+                return;
+            if ((when == "playing" && s.frame == 123) ||
+                (when == "stop" && s.same >= 3 && g.Text1.Text == QStringLiteral(" 15.0")))
+                tryKey(g);
+        };
+        Harness::click(f.Command5);
+        QVERIFY(tried);
+        QCOMPARE(after, steps ? before - 1 : before);
+        if (focus == "Text1" || focus == "Text3" || focus == "speed")
+            QCOMPARE(caretAfter, caretBefore - 1);
+        if (focus == "option")
+            QVERIFY(focusAfter != target && qobject_cast<QRadioButton*>(focusAfter)); // the next option
+    }
+
+    // While stepped back, what acts on the scene finds the held frame first and then does there what
+    // it does: the same picture, the same frames after it and the same end as the same act on the
+    // held frame itself.
+    void actsOnTheHeldFrame_data() {
+        QTest::addColumn<QString>("act");
+        for (const char* a : {"a check box", "next", "reset", "right click", "a run", "typing"})
+            QTest::newRow(a) << QString(a);
+    }
+    void actsOnTheHeldFrame() {
+        QFETCH(QString, act);
+        struct Outcome {
+            bool away = false;
+            Snapshot after, end;
+            QStringList texts, stops;
+        };
+        const auto play = [&act](bool stepBack) {
+            Outcome o;
+            Stepper s;
+            Form1& f = *s.form;
+            f.gamen.client()->setFocus();
+            s.holdAt = {123};
+            qsizetype mark = 0;
+            s.onHeld = [&](Form1& g, int pump) {
+                if (pump > 0) {
+                    press(g, Qt::Key_Pause); // after the acts that leave the hold on
+                    return;
+                }
+                if (stepBack)
+                    press(g, Qt::Key_Left, Qt::ShiftModifier);
+                o.away = journalOf(g).away();
+                mark = s.texts.size();
+                if (act == "a check box")
+                    Harness::toggle(g.Check6); // its handler reads the time shown
+                else if (act == "next")
+                    Harness::click(g.Command6);
+                else if (act == "reset")
+                    Harness::click(g.Command3);
+                else if (act == "right click")
+                    QTest::mouseClick(g.gamen.client(), Qt::RightButton, {}, QPoint(600, 300));
+                else if (act == "a run")
+                    Harness::click(g.Command1); // plays whole, nested in the hold
+                else {
+                    g.Text1.edit()->setFocus();
+                    QTest::keyClicks(g.Text1.edit(), QStringLiteral("5"));
+                }
+                o.after = snap(g);
+            };
+            Harness::click(f.Command5);
+            o.texts = s.texts.mid(mark);
+            // Stepped back, the held frame's time comes back first.
+            if (stepBack && !o.texts.isEmpty() && o.texts.front() == QStringLiteral(" 12.3"))
+                o.texts.removeFirst();
+            o.stops = s.stops;
+            o.end = snap(f);
+            return o;
+        };
+        const Outcome held = play(false);
+        const Outcome stepped = play(true);
+        QVERIFY(!held.away && stepped.away);
+        QCOMPARE(differs(stepped.after, held.after), QString());
+        QCOMPARE(stepped.texts, held.texts);
+        QCOMPARE(stepped.stops, held.stops);
+        QCOMPARE(differs(stepped.end, held.end), QString());
+    }
+
+    // A switch ticked while held belongs to the held frame: stepped back, the frames show as the run
+    // showed them, without its overlay; forward again, the held frame comes back with it.
+    void switchWhileHeld() {
+        Stepper s;
+        Form1& f = *s.form;
+        f.gamen.client()->setFocus();
+        s.holdAt = {123};
+        float parked = 0, placed = 0, steppedBack = -1;
+        Snapshot withLine, forward;
+        s.onHeld = [&](Form1& g, int pump) {
+            if (pump == 0) {
+                parked = g.Line6.X1;
+                Harness::toggle(g.Check3);
+                placed = g.Line6.X1;
+                withLine = snap(g);
+                press(g, Qt::Key_Left);
+                steppedBack = g.Line6.X1;
+                press(g, Qt::Key_Right);
+                forward = snap(g);
+            } else {
+                press(g, Qt::Key_Pause);
+            }
+        };
+        Harness::click(f.Command2);
+        QVERIFY(placed != parked);
+        QCOMPARE(steppedBack, parked);
+        QCOMPARE(differs(forward, withLine), QString());
+    }
+
+    // A reset empties the journal: held again after it, the run steps back only to the reset's first
+    // frame.
+    void resetEmptiesTheJournal() {
+        Stepper s;
+        Form1& f = *s.form;
+        f.gamen.client()->setFocus();
+        s.holdAt = {123};
+        int count = -1, shown = -1;
+        bool again = false;
+        s.onHeld = [&](Form1& g, int pump) {
+            if (!again) {
+                again = true;
+                Harness::click(g.Command3); // the reset ends the hold; the run goes on from it
+                s.holdAt = {5};             // counted from the reset
+                return;
+            }
+            if (pump == 0) {
+                count = journalOf(g).count();
+                press(g, Qt::Key_Left, Qt::ShiftModifier);
+                shown = journalOf(g).shown();
+            } else {
+                press(g, Qt::Key_Pause);
+            }
+        };
+        Harness::click(f.Command2);
+        QCOMPARE(count, 6);
+        QCOMPARE(shown, 0);
+    }
 };
 
 QTEST_MAIN(Step)

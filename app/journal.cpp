@@ -143,7 +143,7 @@ bool FrameJournal::eventFilter(QObject*, QEvent* event) {
     return false;
 }
 
-void FrameJournal::hook(const void* owner, const char* signature, const QString& value) {
+void FrameJournal::hook(const void* owner, const char* signature, const platform::WriteValue& value) {
     const char* setter = setterOf(signature);
     for (FrameJournal* j : journals())
         j->heard(owner, setter);
@@ -179,6 +179,7 @@ void FrameJournal::clear() {
 void FrameJournal::frameShown(std::int16_t runY, bool phaseTwo, bool withQ) {
     Frame frame{runY, phaseTwo, withQ, std::move(m_pending)};
     m_pending.clear();
+    m_pending.reserve(m_watched.size()); // one allocation a frame
     for (Write& w : frame.writes)
         w.after = m_watched[std::size_t(w.property)].get();
     m_frames.push_back(std::move(frame));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "form1.h"
+#include "writetrace.h"
 
 class FrameJournal : public QObject {
     Q_OBJECT
@@ -66,7 +67,7 @@ private:
         std::vector<Write> writes; // each property once
     };
 
-    static void hook(const void* owner, const char* signature, const QString& value);
+    static void hook(const void* owner, const char* signature, const platform::WriteValue& value);
     void heard(const void* owner, const char* setter);
     void watchScene();
     void guardHandlers();

@@ -4,6 +4,7 @@
 // run's pace and ends as a run ends. The arrow keys step only while held and where the focus leaves
 // them free, and what acts on the scene while stepped back finds the held frame first.
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -448,6 +449,41 @@ private slots:
         QVERIFY(placed != parked);
         QCOMPARE(steppedBack, parked);
         QCOMPARE(differs(forward, withLine), QString());
+    }
+
+    // The hold key while the frames play again holds the run there, still stepped back; let go, the
+    // frames up to the held one come again and the run ends as it ends.
+    void holdAgainWhileReplaying() {
+        const Reference& ref = reference(2);
+        Stepper s;
+        Form1& f = *s.form;
+        f.gamen.client()->setFocus();
+        s.holdAt = {123};
+        int holds = 0, heldAgainAt = -1;
+        bool signShown = false;
+        s.onHeld = [&](Form1& g, int pump) {
+            if (pump > 0)
+                return;
+            if (++holds == 1) {
+                press(g, Qt::Key_Left, Qt::ShiftModifier);
+            } else {
+                heldAgainAt = journalOf(g).shown();
+                signShown = additionOf<RunHold>(g).sign()->isVisible();
+                press(g, Qt::Key_Left);
+            }
+            press(g, Qt::Key_Pause);
+        };
+        s.each = [&](Form1& g) {
+            if (holds == 1 && journalOf(g).away() && journalOf(g).shown() == 90)
+                press(g, Qt::Key_Pause);
+        };
+        Harness::click(f.Command2);
+        QCOMPARE(holds, 2);
+        QCOMPARE(heldAgainAt, 90);
+        QVERIFY(signShown);
+        QCOMPARE(s.texts.mid(s.texts.indexOf(QStringLiteral(" 12.4"))),
+                 ref.texts.mid(ref.texts.indexOf(QStringLiteral(" 12.4"))));
+        QCOMPARE(differs(snap(f), ref.end), QString());
     }
 
     // A reset empties the journal: held again after it, the run steps back only to the reset's first

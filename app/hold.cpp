@@ -203,6 +203,9 @@ void RunHold::showSign() {
 }
 
 void RunHold::bindKeys(QWidget* window) {
+    // Inside the main window the keys are there already: twice in one window, neither would work.
+    if (window != &m_form && window->window() == m_form.window())
+        return;
     // A text field takes "." and "B" as typing first (it claims printable keys before shortcuts).
     for (const QKeySequence& k :
          {QKeySequence(Qt::Key_Pause), QKeySequence(Qt::Key_Period), QKeySequence(Qt::Key_B)}) {

@@ -40,7 +40,8 @@ constexpr QRect kSignPlace{560, 5, 200, 32};
 constexpr int kLongStep = 50;
 
 // Where the arrow keys have a meaning of their own: a text field's caret, the speed box's choice
-// and the palette's option buttons (their arrows select, which raises Option1_Click).
+// and the palette's option buttons (their arrows select, which raises Option1_Click). A line edit
+// claims its keys before any shortcut anyway; an option button does not.
 bool arrowsOwnedBy(const QWidget* focus) {
     if (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QRadioButton*>(focus))
         return true;

@@ -23,4 +23,5 @@ void addClassroom(Form1& form) {
     QObject::connect(table, &ValuesTable::windowMade, hold, &RunHold::bindKeys);
     QObject::connect(table, &ValuesTable::windowMade, presenter, &PresenterRemote::addWindow);
     QObject::connect(table, &ValuesTable::windowMade, keys, &WindowKeys::addWindow);
+    QObject::connect(hold, &RunHold::frameStepped, table, &ValuesTable::showUpTo);
 }

@@ -93,6 +93,17 @@ void ValuesTable::frameShown(std::int16_t runY, bool phaseTwo, bool withQ) {
     showFormulas();
 }
 
+void ValuesTable::showUpTo(std::int16_t runY, bool phaseTwo, bool withQ) {
+    for (int c = 0; c < kColumns; ++c)
+        if (sim::kTableTenths[std::size_t(c)] > sim::elapsed(runY))
+            for (int r = 0; r < kRows; ++r)
+                if (auto& v = m_values[std::size_t(r)][std::size_t(c)]) {
+                    v.reset();
+                    show(Row(r), c);
+                }
+    frameShown(runY, phaseTwo, withQ);
+}
+
 void ValuesTable::clear() {
     bool any = false;
     for (auto& row : m_values)

@@ -28,6 +28,9 @@ public:
 
     // Every frame of a run, after its writes: the column of its time, if any, takes the walk's values.
     void frameShown(std::int16_t runY, bool phaseTwo, bool withQ);
+    // A frame of a held run stepped to: the columns after its time empty, its own shows as the run
+    // filled it.
+    void showUpTo(std::int16_t runY, bool phaseTwo, bool withQ);
     void clear();
 
     // A cell as the table writes it, empty while not filled, "？" while the class predicts it; the

@@ -24,7 +24,7 @@ QStringList trace;
 // The writes' owners, resolved into names once the window is made (its own making writes too).
 QMap<int, const void*> owners;
 
-void record(const void* owner, const char* signature, const QString& value) {
+void record(const void* owner, const char* signature, const platform::WriteValue& value) {
     // The setter is the last template argument: "... Set)(T) = &platform::Shape::setTop]" (GCC),
     // "..., Set = &platform::Shape::setTop]" (Clang).
     const QString s = QString::fromLatin1(signature);
@@ -36,7 +36,7 @@ void record(const void* owner, const char* signature, const QString& value) {
     if (setter.startsWith(QLatin1String("set")))
         setter = setter.mid(3);
     owners.insert(int(trace.size()), owner);
-    trace << QStringLiteral(".%1=%2").arg(setter, value);
+    trace << QStringLiteral(".%1=%2").arg(setter, value.text());
 }
 
 template <class T> void name(const T& control, const char* n) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "writetrace.h"
+
 namespace platform {
 
 class Container;
@@ -26,8 +28,8 @@ const RuntimeHooks& runtimeHooks();
 void sleepForEvents(std::int64_t timeoutMs);
 
 // Every property write from now on, in order, to the recorder; nullptr stops. The signature names the
-// property's owner class and setter, as in "Set = &platform::Shape::setTop".
-void setWriteRecorder(void (*recorder)(const void* owner, const char* signature, const QString& value));
+// property's owner class and setter, as in "Set = &platform::Shape::setTop"; value.text() the value.
+void setWriteRecorder(WriteRecorder recorder);
 
 struct Probe {
     // What the container's repaints were asked to cover, in its pixels, summed since the last reset.

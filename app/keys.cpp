@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QShortcut>
+#include <QTimer>
 #include <algorithm>
 #include <iterator>
 
@@ -36,6 +37,9 @@ WindowKeys::WindowKeys(Form1& form, platform::WindowScale& scale)
         for (const QPointer<QShortcut>& escape : std::as_const(m_escapes))
             if (escape)
                 escape->setEnabled(on);
+        // A panel that came in full screen: the window it goes back to holds it too.
+        if (!on && m_panel)
+            QTimer::singleShot(0, this, &WindowKeys::fitPanel);
     };
     m_canvas->installEventFilter(this);
 }
@@ -79,11 +83,54 @@ QLineEdit* WindowKeys::focusedField() const {
     return edit && edit->window() == &m_form ? edit : nullptr;
 }
 
+void WindowKeys::showPanel(QWidget* panel) {
+    if (panel == m_panel)
+        return;
+    if (m_panel)
+        m_panel->removeEventFilter(this);
+    const bool came = panel && !m_panel;
+    m_panel = panel;
+    if (came)
+        m_zoomBeforePanel = m_scale.zoom();
+    m_scale.setPanel(panel);
+    if (panel) {
+        panel->installEventFilter(this);
+        fitPanel();
+        return;
+    }
+    // Back to the zoom before, unless another was chosen meanwhile.
+    qreal zoom = m_scale.zoom();
+    if (m_zoomBeforePanel && zoom == m_zoomWithPanel)
+        zoom = *m_zoomBeforePanel;
+    m_zoomBeforePanel.reset();
+    m_scale.setZoom(zoom);
+}
+
+// The largest step at or below the zoom at which the window holds the picture and the panel.
+void WindowKeys::fitPanel() {
+    if (!m_panel || m_scale.fullScreen())
+        return;
+    qreal zoom = m_scale.zoom();
+    if (!m_scale.fits(zoom)) {
+        auto at = std::lower_bound(std::begin(kZoomSteps), std::end(kZoomSteps), zoom);
+        while (at != std::begin(kZoomSteps) && !m_scale.fits(*(at - 1)))
+            --at;
+        zoom = at != std::begin(kZoomSteps) ? *(at - 1) : std::min(qreal(1), m_scale.largestFit());
+    }
+    m_zoomWithPanel = zoom;
+    m_scale.setZoom(zoom);
+}
+
 // The pointer stays where it is on the screen while the program changes the picture's scale or its
 // place in the window (zoom, full screen), so the pen's next point lies elsewhere in gamen: the stroke
 // goes on from there, with no segment drawn across the change. A mere move of the window is no such
 // change: the stroke stays whole. Watched before gamen's own handlers, which stay as they are.
 bool WindowKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_panel && event->type() == QEvent::Resize) {
+        m_scale.setPanel(m_panel);
+        fitPanel();
+        return false;
+    }
     // Also called while the window's members go: look at nothing but the canvas it was given.
     if (watched != m_canvas)
         return false;
@@ -135,7 +182,9 @@ void WindowKeys::zoomOut() {
 }
 
 void WindowKeys::zoomReset() {
-    m_scale.setZoom(1);
+    // With the panel, as it opens at zoom 1.
+    m_scale.setZoom(m_panel && !m_scale.fits(1) ? std::min(qreal(1), m_scale.largestFit()) : 1);
+    m_zoomWithPanel = m_scale.zoom();
 }
 
 void WindowKeys::copyPicture() {

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
+#include <optional>
 
 #include "windowscale.h"
 
@@ -28,6 +29,11 @@ public:
     // of its own.
     void addWindow(QWidget* window);
 
+    // A part of the window beside the picture (the table), or none. The zoom steps down to the
+    // largest step at which the window holds both, below 1 where none does, and comes back when
+    // the panel goes; a change of its size is followed.
+    void showPanel(QWidget* panel);
+
     void toggleFullScreen();
     void leaveFullScreen();
     void zoomIn();
@@ -44,6 +50,7 @@ protected:
 
 private:
     QLineEdit* focusedField() const;
+    void fitPanel();
 
     Form1& m_form;
     platform::WindowScale& m_scale;
@@ -59,4 +66,7 @@ private:
         bool operator==(const PenPlacement&) const = default;
     };
     PenPlacement m_penAt;
+    QPointer<QWidget> m_panel;
+    std::optional<qreal> m_zoomBeforePanel; // the zoom before the panel came
+    qreal m_zoomWithPanel = 0;              // the zoom the panel took
 };

@@ -365,8 +365,15 @@ qreal WindowScale::largestFit() const {
     const qreal largest = std::min(qreal(room.width() - frame.left() - frame.right()) / size.width(),
                                    qreal(room.height() - frame.top() - frame.bottom()) / size.height()) /
                           platformRatio(m_window) / m_startFactor;
+    // In program pixels too, as Qt rounds the area and the frame to them.
+    const auto fitsAt = [&](qreal zoom) {
+        const qreal r = m_startFactor * zoom * platformRatio(m_window);
+        const auto px = [r](int native) { return qRound(native / r); };
+        return fits(zoom) && size.width() + px(frame.left()) + px(frame.right()) <= px(room.width()) &&
+               size.height() + px(frame.top()) + px(frame.bottom()) <= px(room.height());
+    };
     for (int step = 0; step < 1000; ++step)
-        if (const qreal zoom = largest * (1 - step * 1e-4); fits(zoom))
+        if (const qreal zoom = largest * (1 - step * 1e-4); fitsAt(zoom))
             return zoom;
     return largest;
 #endif
@@ -394,6 +401,25 @@ void WindowScale::keepOnScreen() {
     to.setY(std::max(room.top(), std::min(to.y(), room.bottom() + 1 - frame.height())));
     if (to != frame.topLeft())
         m_window->move(to);
+#if PW_SCALE_PRIVATE
+    // Qt rounds the place to native pixels, where a place inside in program pixels may lie one
+    // outside: nudged by program pixels until it is inside, the top and left edges first.
+    QWindow* handle = m_window->windowHandle();
+    if (!handle || !handle->handle() || !screen->handle())
+        return;
+    const QRect area = screen->handle()->availableGeometry();
+    for (int i = 0; i < 3; ++i) {
+        const QRect native = handle->handle()->geometry().marginsAdded(handle->handle()->frameMargins());
+        const auto nudge = [](int low, int high, int lowest, int highest) {
+            return low < lowest ? 1 : high > highest ? -1 : 0;
+        };
+        const QPoint by(nudge(native.left(), native.right(), area.left(), area.right()),
+                        nudge(native.top(), native.bottom(), area.top(), area.bottom()));
+        if (by.isNull())
+            break;
+        m_window->move(m_window->pos() + by);
+    }
+#endif
 }
 
 void WindowScale::setFullScreen(bool on) {

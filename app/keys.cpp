@@ -6,9 +6,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QShortcut>
-#include <QTimer>
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "form1.h"
 
@@ -37,9 +37,13 @@ WindowKeys::WindowKeys(Form1& form, platform::WindowScale& scale)
         for (const QPointer<QShortcut>& escape : std::as_const(m_escapes))
             if (escape)
                 escape->setEnabled(on);
-        // A panel that came in full screen: the window it goes back to holds it too.
-        if (!on && m_panel)
-            QTimer::singleShot(0, this, &WindowKeys::fitPanel);
+    };
+    // A panel that came or went in full screen: the window it goes back to is fitted to it.
+    m_scale.onBackFromFullScreen = [this] {
+        if (m_panel)
+            fitPanel();
+        else if (const std::optional<qreal> zoom = std::exchange(m_zoomAfterFullScreen, std::nullopt))
+            m_scale.setZoom(*zoom);
     };
     m_canvas->installEventFilter(this);
 }
@@ -91,7 +95,8 @@ void WindowKeys::showPanel(QWidget* panel) {
     const bool came = panel && !m_panel;
     m_panel = panel;
     if (came)
-        m_zoomBeforePanel = m_scale.zoom();
+        m_zoomBeforePanel = m_zoomAfterFullScreen.value_or(m_scale.zoom());
+    m_zoomAfterFullScreen.reset();
     m_scale.setPanel(panel);
     if (panel) {
         panel->installEventFilter(this);
@@ -103,22 +108,28 @@ void WindowKeys::showPanel(QWidget* panel) {
     if (m_zoomBeforePanel && zoom == m_zoomWithPanel)
         zoom = *m_zoomBeforePanel;
     m_zoomBeforePanel.reset();
-    m_scale.setZoom(zoom);
+    if (m_scale.fullScreen())
+        m_zoomAfterFullScreen = zoom; // full screen keeps the zoom of the window it goes back to
+    else
+        m_scale.setZoom(zoom);
 }
 
 // The largest step at or below the zoom at which the window holds the picture and the panel.
+qreal WindowKeys::zoomForPanel() const {
+    const qreal zoom = m_scale.zoom();
+    if (m_scale.fits(zoom))
+        return zoom;
+    auto at = std::lower_bound(std::begin(kZoomSteps), std::end(kZoomSteps), zoom);
+    while (at != std::begin(kZoomSteps) && !m_scale.fits(*(at - 1)))
+        --at;
+    return at != std::begin(kZoomSteps) ? *(at - 1) : std::min(qreal(1), m_scale.largestFit());
+}
+
 void WindowKeys::fitPanel() {
     if (!m_panel || m_scale.fullScreen())
         return;
-    qreal zoom = m_scale.zoom();
-    if (!m_scale.fits(zoom)) {
-        auto at = std::lower_bound(std::begin(kZoomSteps), std::end(kZoomSteps), zoom);
-        while (at != std::begin(kZoomSteps) && !m_scale.fits(*(at - 1)))
-            --at;
-        zoom = at != std::begin(kZoomSteps) ? *(at - 1) : std::min(qreal(1), m_scale.largestFit());
-    }
-    m_zoomWithPanel = zoom;
-    m_scale.setZoom(zoom);
+    m_zoomWithPanel = zoomForPanel();
+    m_scale.setZoom(m_zoomWithPanel);
 }
 
 // The pointer stays where it is on the screen while the program changes the picture's scale or its

@@ -50,6 +50,7 @@ protected:
 
 private:
     QLineEdit* focusedField() const;
+    qreal zoomForPanel() const;
     void fitPanel();
 
     Form1& m_form;
@@ -67,6 +68,7 @@ private:
     };
     PenPlacement m_penAt;
     QPointer<QWidget> m_panel;
-    std::optional<qreal> m_zoomBeforePanel; // the zoom before the panel came
-    qreal m_zoomWithPanel = 0;              // the zoom the panel took
+    std::optional<qreal> m_zoomBeforePanel;     // the zoom before the panel came
+    qreal m_zoomWithPanel = 0;                  // the zoom the panel took
+    std::optional<qreal> m_zoomAfterFullScreen; // for the window, once full screen ends
 };

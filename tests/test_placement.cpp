@@ -91,6 +91,48 @@ private slots:
         QTest::addRow("in full screen") << 0 << true;
         QTest::addRow("in full screen from the largest zoom") << 5 << true;
     }
+
+    // Opened and closed in full screen: the window it goes back to holds the table, at the largest
+    // step up to the zoom before that does, and takes the zoom before again once the table closes.
+    void openedInFullScreen() {
+        Harness w;
+        Form1& f = *w.form;
+        (void)QTest::qWaitForWindowActive(&f);
+        WindowKeys& keys = additionOf<WindowKeys>(f);
+        ValuesTable& table = additionOf<ValuesTable>(f);
+        for (int i = 0; i < 5; ++i)
+            keys.zoomIn();
+        const qreal zoom = keys.scale().zoom();
+        const QSize size = f.size();
+        const auto fullScreen = [&f] {
+            return f.windowHandle()->windowStates().testFlag(Qt::WindowFullScreen);
+        };
+        keys.toggleFullScreen();
+        QTRY_VERIFY(fullScreen());
+        table.toggle();
+        // Once the window system has answered full screen, if it has not yet.
+        QTRY_VERIFY_WITH_TIMEOUT(faults(f, table, QString()).isEmpty(), 3000);
+        QStringList found = faults(f, table, QStringLiteral("opened in full screen"));
+        keys.leaveFullScreen();
+        QTRY_VERIFY(!fullScreen());
+        // Once the window system has given the window back, if it has not yet.
+        const auto onScreen = [&f] { return f.screen()->availableGeometry().contains(f.frameGeometry()); };
+        for (int i = 0; i < 60 && !onScreen(); ++i)
+            QTest::qWait(50);
+        QVERIFY2(onScreen(), qPrintable(QString::fromLatin1(QTest::toString(f.frameGeometry()))));
+        QVERIFY(f.height() > Form1::kDesignSize.height());
+        QVERIFY(keys.scale().zoom() <= zoom);
+        found << faults(f, table, QStringLiteral("back from full screen"));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+
+        keys.toggleFullScreen();
+        QTRY_VERIFY(fullScreen());
+        table.toggle();
+        keys.leaveFullScreen();
+        QTRY_VERIFY(!fullScreen());
+        QTRY_COMPARE_WITH_TIMEOUT(f.size(), size, 3000);
+        QCOMPARE(keys.scale().zoom(), zoom);
+    }
     void tableBesidePicture() {
         QFETCH(int, zoomIns);
         QFETCH(bool, fullScreen);

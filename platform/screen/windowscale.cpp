@@ -340,11 +340,24 @@ void WindowScale::setPanel(QWidget* panel) {
         if (const QWindow* handle = m_window->windowHandle())
             m_beforePanel = handle->position();
     m_panel = panel;
-    if (m_fullScreen && !awaiting()) {
-        // The window system keeps the size: the scale changes, and the two are placed anew.
-        applyFactor(fullScreenFactor());
-        placePicture();
-    }
+    // In full screen at once, unless the window system has yet to answer a request: then with its answer.
+    m_panelPending = m_fullScreen && awaiting();
+    if (m_fullScreen && !awaiting())
+        fitPanelInFullScreen();
+}
+
+void WindowScale::fitPanelInFullScreen() {
+    // The window system keeps the size on the screen and the scale changes: the window is told its
+    // size in program pixels anew, as the platform would report it (a resize by the program would
+    // end full screen), and the two are placed anew.
+    applyFactor(fullScreenFactor());
+#if PW_SCALE_PRIVATE
+    if (QWindow* handle = m_window->windowHandle(); handle && handle->handle())
+        QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
+            handle, handle->handle()->geometry());
+#endif
+    placePicture();
+    m_window->update();
 }
 
 // The largest zoom at which fits() holds, to a ten-thousandth.
@@ -438,12 +451,18 @@ void WindowScale::setFullScreen(bool on) {
 
 void WindowScale::request() {
     watchWindow();
+    if (m_wanted == m_fullScreen && m_fullScreen && std::exchange(m_panelPending, false))
+        fitPanelInFullScreen();
     if (m_wanted == m_fullScreen) {
         if (!m_fullScreen && m_zoomLater)
             setZoom(*std::exchange(m_zoomLater, std::nullopt));
+        if (!m_fullScreen && std::exchange(m_backPending, false) && onBackFromFullScreen)
+            onBackFromFullScreen();
         return;
     }
     m_fullScreen = m_wanted;
+    m_backPending = !m_fullScreen;
+    m_panelPending = false; // the request's scale takes the panel as it is now
     // The scale changes first and the window system then sets the size: the window is never
     // resized by the program while it is full screen, which Wayland would refuse.
     beginRequest();
@@ -489,6 +508,8 @@ void WindowScale::adopt(bool fullScreen) {
     placePicture();
     if (onFullScreenChanged)
         onFullScreenChanged(m_wanted);
+    if (!fullScreen && onBackFromFullScreen)
+        onBackFromFullScreen();
 }
 
 void WindowScale::watchWindow() {

@@ -55,6 +55,8 @@ public:
     QPoint pictureOrigin() const { return m_origin; }
     // Told whenever full screen begins or ends, by a key or by the window system.
     std::function<void(bool)> onFullScreenChanged;
+    // Told once the window is back from full screen, its frame known again.
+    std::function<void()> onBackFromFullScreen;
 
     // A part of the window beside the picture, a child of it of a fixed size (null: none). It lies
     // below the picture or right of it, whichever lets the two be larger on the screen, and the
@@ -99,6 +101,7 @@ private:
     QSize whole(bool fullScreen) const; // the picture and the panel
     QSize whole() const { return whole(m_fullScreen); }
     void placePanel();
+    void fitPanelInFullScreen();
 
     Container* m_window;
     QSize m_design;
@@ -125,6 +128,8 @@ private:
     QPoint m_origin;
     QPointer<QWidget> m_panel;
     std::optional<QPoint> m_beforePanel; // where the window was before the panel came
+    bool m_panelPending = false;         // changed in full screen before the window system answered
+    bool m_backPending = false;          // onBackFromFullScreen is due
 };
 
 } // namespace platform

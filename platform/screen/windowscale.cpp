@@ -174,7 +174,7 @@ bool WindowScale::fits(qreal zoom) const {
     const QSize room = screen->handle()->availableGeometry().size(); // the platform's pixels
     const qreal factor = m_startFactor * zoom;
     const QMargins frame = frameMargins();
-    const QSize size = whole(false);
+    const QSize size = sharesWindow() ? m_design : whole(false); // shared, the window keeps its size
     const int width = int(std::ceil(size.width() * factor - 1e-9)) + frame.left() + frame.right();
     const int height = int(std::ceil(size.height() * factor - 1e-9)) + frame.top() + frame.bottom();
     return width <= room.width() && height <= room.height();
@@ -281,8 +281,12 @@ void WindowScale::setZoom(qreal zoom) {
         m_zoomNext = zoom;
         return;
     }
+    if (sharesWindow()) {
+        shareWindow(zoom);
+        return;
+    }
     const QSize size = whole(false);
-    if (zoom == m_zoom && m_window->size() == size)
+    if (zoom == m_zoom && m_window->size() == size && !m_shared)
         return;
     QWindow* handle = m_window->windowHandle();
     // Kept and put back at the scale of zoom 1, so that it comes back to the pixel; not while a panel
@@ -290,13 +294,13 @@ void WindowScale::setZoom(qreal zoom) {
     if (m_zoom == 1 && zoom != 1 && handle && !m_panel && !m_beforePanel)
         m_home = handle->position();
     beginZoom();
-    if (zoom != m_zoom) {
+    if (zoom != m_zoom || std::exchange(m_shared, false)) {
         m_zoom = zoom;
         applyFactor(m_startFactor * zoom);
         renewBackingStore();
     }
     m_window->resize(size);
-    placePanel();
+    placePicture();
     if (m_beforePanel && !m_panel && handle) {
         handle->setPosition(*std::exchange(m_beforePanel, std::nullopt));
     } else if (zoom == 1 && m_home && handle) {
@@ -306,6 +310,27 @@ void WindowScale::setZoom(qreal zoom) {
     } else {
         keepOnScreen();
     }
+    afterChange();
+}
+
+// Where the window system places windows and tells no program where (Wayland), a window that grew
+// could run off the screen unseen: the window keeps its size there, and the picture and the panel
+// share it, fitted and centred as in full screen.
+bool WindowScale::sharesWindow() const {
+    return m_panel && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void WindowScale::shareWindow(qreal zoom) {
+    const QSizeF own = QSizeF(m_design) * (m_startFactor * zoom); // the window's size in Qt's scale
+    const QSize size = whole(false);
+    const qreal factor = std::min(own.width() / size.width(), own.height() / size.height());
+    m_zoom = zoom;
+    m_shared = true;
+    beginZoom();
+    applyFactor(factor);
+    renewBackingStore();
+    m_window->resize(QSize(int(std::round(own.width() / factor)), int(std::round(own.height() / factor))));
+    placePicture();
     afterChange();
 }
 
@@ -523,7 +548,7 @@ void WindowScale::watchWindow() {
 void WindowScale::placePicture() {
     QPoint origin;
     const QSize size = whole();
-    if (m_fullScreen) {
+    if (m_fullScreen || m_shared) {
         // Centred; of the places within two pixels of the centre, one on whole device pixels.
         const qreal f = scale();
         const auto centre = [&](int room) {

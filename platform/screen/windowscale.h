@@ -102,6 +102,8 @@ private:
     QSize whole() const { return whole(m_fullScreen); }
     void placePanel();
     void fitPanelInFullScreen();
+    bool sharesWindow() const;
+    void shareWindow(qreal zoom);
 
     Container* m_window;
     QSize m_design;
@@ -130,6 +132,7 @@ private:
     std::optional<QPoint> m_beforePanel; // where the window was before the panel came
     bool m_panelPending = false;         // changed in full screen before the window system answered
     bool m_backPending = false;          // onBackFromFullScreen is due
+    bool m_shared = false;               // the picture and the panel share the window's size
 };
 
 } // namespace platform

@@ -32,7 +32,7 @@ done
 one_screen() { # WxH DISPLAY
     local size=$1 n=$2 sw=${1%x*} sh=${1#*x} xpid
     PW_TMP="$PW_TMP/$size"
-    mkdir -p -m 700 "$PW_TMP/runtime"
+    mkdir -p "$PW_TMP/runtime" && chmod 700 "$PW_TMP/runtime"
     Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
     xpid=$!
     pw_on_exit() { kill "$xpid" 2>/dev/null || true; }
@@ -55,6 +55,7 @@ one_screen() { # WxH DISPLAY
     key() { xdotool key --window "$PW_WID" "$@" 2>/dev/null; }
     placed() { timeout 60 /usr/bin/python3 "$here/placement.py" "$PW_PID" "$sw" "$sh" "$size $1"; }
     # At the window's left edge, the window's back at any scale it opens at.
+    # shellcheck disable=SC2034 # read by pw_start
     PW_FIRST_PAINT=4,200
     pw_start DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
     settle

@@ -48,10 +48,6 @@ WindowKeys::WindowKeys(Form1& form, platform::WindowScale& scale)
     m_canvas->installEventFilter(this);
 }
 
-void WindowKeys::addWindow(QWidget* window) {
-    bindKeys(window);
-}
-
 void WindowKeys::bindKeys(QWidget* window) {
     const auto bind = [this, window](const QList<QKeySequence>& sequences, void (WindowKeys::*command)()) {
         auto* s = new QShortcut(window);

@@ -25,10 +25,6 @@ public:
     // The zoom steps of the normal window.
     static constexpr qreal kZoomSteps[] = {1, 1.25, 1.5, 2, 2.5, 3};
 
-    // The same keys in one more window of the program (the table's), but for Ctrl+C, which it has
-    // of its own.
-    void addWindow(QWidget* window);
-
     // A part of the window beside the picture (the table), or none. The zoom steps down to the
     // largest step at which the window holds both, below 1 where none does, and comes back when
     // the panel goes; a change of its size is followed.

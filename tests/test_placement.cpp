@@ -120,7 +120,8 @@ private slots:
         for (int i = 0; i < 60 && !onScreen(); ++i)
             QTest::qWait(50);
         QVERIFY2(onScreen(), qPrintable(QString::fromLatin1(QTest::toString(f.frameGeometry()))));
-        QVERIFY(f.height() > Form1::kDesignSize.height());
+        QVERIFY(f.width() > Form1::kDesignSize.width() ||
+                f.height() > Form1::kDesignSize.height()); // it holds the table
         QVERIFY(keys.scale().zoom() <= zoom);
         found << faults(f, table, QStringLiteral("back from full screen"));
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));

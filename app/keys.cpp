@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QShortcut>
+#include <QTimer>
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -134,8 +135,13 @@ void WindowKeys::fitPanel() {
 // change: the stroke stays whole. Watched before gamen's own handlers, which stay as they are.
 bool WindowKeys::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_panel && event->type() == QEvent::Resize) {
-        m_scale.setPanel(m_panel);
-        fitPanel();
+        // Once its layout has settled, and outside any change of scale under way.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_panel)
+                return;
+            m_scale.setPanel(m_panel);
+            fitPanel();
+        });
         return false;
     }
     // Also called while the window's members go: look at nothing but the canvas it was given.

@@ -3,6 +3,8 @@
 // gamen, the course, the buttons and the table are wholly on the screen and none covers another, as a
 // screen reader's places give them. Closing the table gives back the window as it was.
 #include <QAccessible>
+#include <QLabel>
+#include <QLayout>
 #include <QScreen>
 
 #include "fonts.h"
@@ -90,6 +92,39 @@ private slots:
         QTest::addRow("at every zoom step the keys take") << 5 << false;
         QTest::addRow("in full screen") << 0 << true;
         QTest::addRow("in full screen from the largest zoom") << 5 << true;
+    }
+
+    // The table grows (a block shown under the grid): the window grows with it, or the zoom steps
+    // down, and in full screen the two are fitted anew; nothing covers another.
+    void followsTheTablesSize() {
+        Harness w;
+        Form1& f = *w.form;
+        (void)QTest::qWaitForWindowActive(&f);
+        WindowKeys& keys = additionOf<WindowKeys>(f);
+        ValuesTable& table = additionOf<ValuesTable>(f);
+        table.toggle();
+        QCoreApplication::processEvents();
+        const QSize before = table.panel()->size();
+        auto* more = new QLabel(QStringLiteral("ｘ：時間（分）"), table.panel());
+        more->setFixedHeight(100);
+        table.panel()->layout()->addWidget(more);
+        QTRY_COMPARE(table.panel()->height(), before.height() + 100 + table.panel()->layout()->spacing());
+        QCoreApplication::processEvents();
+        QStringList found = faults(f, table, QStringLiteral("grown"));
+        // In the screen's pixels: Qt's own rounds the grown window's size up by one at this scale.
+        QVERIFY2(screenRect(f).contains(platform::screenPixels(&f)),
+                 qPrintable(QString::fromLatin1(QTest::toString(platform::screenPixels(&f)))));
+        QVERIFY(f.height() >= Form1::kDesignSize.height() + table.panel()->height() ||
+                f.width() >= Form1::kDesignSize.width() + table.panel()->width());
+        keys.toggleFullScreen();
+        QTRY_VERIFY_WITH_TIMEOUT(faults(f, table, QString()).isEmpty() &&
+                                     f.windowHandle()->windowStates().testFlag(Qt::WindowFullScreen),
+                                 3000);
+        more->hide(); // and shrinks again, in full screen
+        QTRY_COMPARE(table.panel()->size(), before);
+        QCoreApplication::processEvents();
+        found << faults(f, table, QStringLiteral("shrunk in full screen"));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 
     // Opened and closed in full screen: the window it goes back to holds the table, at the largest

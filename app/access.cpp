@@ -175,10 +175,10 @@ private:
     }
 };
 
-// Another top-level window of the program, the table's: a frame too, placed as drawn.
-class FrameAccess : public QAccessibleWidget {
+// A part of the window of its own, the table's: a panel, placed as drawn.
+class PanelAccess : public QAccessibleWidget {
 public:
-    explicit FrameAccess(QWidget* w) : QAccessibleWidget(w, QAccessible::Window) {}
+    explicit PanelAccess(QWidget* w) : QAccessibleWidget(w, QAccessible::Pane) {}
     QRect rect() const override { return platform::screenPixels(widget()); }
 };
 
@@ -254,8 +254,8 @@ QAccessibleInterface* classroomFactory(const QString&, QObject* object) {
         return new GraphAccess(static_cast<QWidget*>(object));
     if (kind == "speed")
         return new SpeedBoxAccess(static_cast<QComboBox*>(object));
-    if (kind == "frame")
-        return new FrameAccess(static_cast<QWidget*>(object));
+    if (kind == "panel")
+        return new PanelAccess(static_cast<QWidget*>(object));
     return nullptr;
 }
 

@@ -15,13 +15,13 @@ void addClassroom(Form1& form) {
     setUpWindowIcon(form);
     new ScreenReader(form);
     new KeyboardFocus(form);
-    auto* presenter = new PresenterRemote(&form, form.Command6.button());
+    new PresenterRemote(&form, form.Command6.button());
     // The window's scale, zoomed and made full screen by the keys.
     auto* keys = new WindowKeys(form, *new platform::WindowScale(&form, Form1::kDesignSize));
     auto* table = new ValuesTable(form);
     auto* hold = new RunHold(form);
-    QObject::connect(table, &ValuesTable::windowMade, hold, &RunHold::bindKeys);
-    QObject::connect(table, &ValuesTable::windowMade, presenter, &PresenterRemote::addWindow);
-    QObject::connect(table, &ValuesTable::windowMade, keys, &WindowKeys::addWindow);
     QObject::connect(hold, &RunHold::frameStepped, table, &ValuesTable::showUpTo);
+    // The table lives in the window: its keys are the window's, and the window makes room for it.
+    QObject::connect(table, &ValuesTable::opened, keys, &WindowKeys::showPanel);
+    QObject::connect(table, &ValuesTable::closed, keys, [keys] { keys->showPanel(nullptr); });
 }

@@ -6,8 +6,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QShortcut>
+#include <QTimer>
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "form1.h"
 
@@ -37,11 +39,14 @@ WindowKeys::WindowKeys(Form1& form, platform::WindowScale& scale)
             if (escape)
                 escape->setEnabled(on);
     };
+    // A panel that came or went in full screen: the window it goes back to is fitted to it.
+    m_scale.onBackFromFullScreen = [this] {
+        if (m_panel)
+            fitPanel();
+        else if (const std::optional<qreal> zoom = std::exchange(m_zoomAfterFullScreen, std::nullopt))
+            m_scale.setZoom(*zoom);
+    };
     m_canvas->installEventFilter(this);
-}
-
-void WindowKeys::addWindow(QWidget* window) {
-    bindKeys(window);
 }
 
 void WindowKeys::bindKeys(QWidget* window) {
@@ -79,11 +84,66 @@ QLineEdit* WindowKeys::focusedField() const {
     return edit && edit->window() == &m_form ? edit : nullptr;
 }
 
+void WindowKeys::showPanel(QWidget* panel) {
+    if (panel == m_panel)
+        return;
+    if (m_panel)
+        m_panel->removeEventFilter(this);
+    const bool came = panel && !m_panel;
+    m_panel = panel;
+    if (came)
+        m_zoomBeforePanel = m_zoomAfterFullScreen.value_or(m_scale.zoom());
+    m_zoomAfterFullScreen.reset();
+    m_scale.setPanel(panel);
+    if (panel) {
+        panel->installEventFilter(this);
+        fitPanel();
+        return;
+    }
+    // Back to the zoom before, unless another was chosen meanwhile.
+    qreal zoom = m_scale.zoom();
+    if (m_zoomBeforePanel && zoom == m_zoomWithPanel)
+        zoom = *m_zoomBeforePanel;
+    m_zoomBeforePanel.reset();
+    if (m_scale.fullScreen())
+        m_zoomAfterFullScreen = zoom; // full screen keeps the zoom of the window it goes back to
+    else
+        m_scale.setZoom(zoom);
+}
+
+// The largest step at or below the zoom at which the window holds the picture and the panel.
+qreal WindowKeys::zoomForPanel() const {
+    const qreal zoom = m_scale.zoom();
+    if (m_scale.fits(zoom))
+        return zoom;
+    auto at = std::lower_bound(std::begin(kZoomSteps), std::end(kZoomSteps), zoom);
+    while (at != std::begin(kZoomSteps) && !m_scale.fits(*(at - 1)))
+        --at;
+    return at != std::begin(kZoomSteps) ? *(at - 1) : std::min(qreal(1), m_scale.largestFit());
+}
+
+void WindowKeys::fitPanel() {
+    if (!m_panel || m_scale.fullScreen())
+        return;
+    m_zoomWithPanel = zoomForPanel();
+    m_scale.setZoom(m_zoomWithPanel);
+}
+
 // The pointer stays where it is on the screen while the program changes the picture's scale or its
 // place in the window (zoom, full screen), so the pen's next point lies elsewhere in gamen: the stroke
 // goes on from there, with no segment drawn across the change. A mere move of the window is no such
 // change: the stroke stays whole. Watched before gamen's own handlers, which stay as they are.
 bool WindowKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_panel && event->type() == QEvent::Resize) {
+        // Once its layout has settled, and outside any change of scale under way.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_panel)
+                return;
+            m_scale.setPanel(m_panel);
+            fitPanel();
+        });
+        return false;
+    }
     // Also called while the window's members go: look at nothing but the canvas it was given.
     if (watched != m_canvas)
         return false;
@@ -135,7 +195,9 @@ void WindowKeys::zoomOut() {
 }
 
 void WindowKeys::zoomReset() {
-    m_scale.setZoom(1);
+    // With the panel, as it opens at zoom 1.
+    m_scale.setZoom(m_panel && !m_scale.fits(1) ? std::min(qreal(1), m_scale.largestFit()) : 1);
+    m_zoomWithPanel = m_scale.zoom();
 }
 
 void WindowKeys::copyPicture() {

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
+#include <optional>
 
 #include "windowscale.h"
 
@@ -24,9 +25,10 @@ public:
     // The zoom steps of the normal window.
     static constexpr qreal kZoomSteps[] = {1, 1.25, 1.5, 2, 2.5, 3};
 
-    // The same keys in one more window of the program (the table's), but for Ctrl+C, which it has
-    // of its own.
-    void addWindow(QWidget* window);
+    // A part of the window beside the picture (the table), or none. The zoom steps down to the
+    // largest step at which the window holds both, below 1 where none does, and comes back when
+    // the panel goes; a change of its size is followed.
+    void showPanel(QWidget* panel);
 
     void toggleFullScreen();
     void leaveFullScreen();
@@ -44,6 +46,8 @@ protected:
 
 private:
     QLineEdit* focusedField() const;
+    qreal zoomForPanel() const;
+    void fitPanel();
 
     Form1& m_form;
     platform::WindowScale& m_scale;
@@ -59,4 +63,8 @@ private:
         bool operator==(const PenPlacement&) const = default;
     };
     PenPlacement m_penAt;
+    QPointer<QWidget> m_panel;
+    std::optional<qreal> m_zoomBeforePanel;     // the zoom before the panel came
+    qreal m_zoomWithPanel = 0;                  // the zoom the panel took
+    std::optional<qreal> m_zoomAfterFullScreen; // for the window, once full screen ends
 };

@@ -5,15 +5,13 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
-#include <QScreen>
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 #include <algorithm>
 
 #include "announcer.h"
@@ -24,7 +22,6 @@
 #include "prediction.h"
 #include "qttext.h"
 #include "walk.h"
-#include "windowscale.h"
 
 namespace {
 
@@ -61,7 +58,6 @@ const char* const kTimeName = "時間（分）";
 ValuesTable::ValuesTable(Form1& form)
     : QObject(&form), m_form(form), m_prediction(new Prediction(form, this)) {
     connect(m_prediction, &Prediction::cellChanged, this, [this](int r, int c) { show(Row(r), c); });
-    form.installEventFilter(this);
     connect(&form, &Form1::frameShown, this, &ValuesTable::frameShown);
     connect(&form, &Form1::sceneReset, this, &ValuesTable::clear);
     auto* t = new QShortcut(QKeySequence(Qt::Key_T), &form);
@@ -70,9 +66,7 @@ ValuesTable::ValuesTable(Form1& form)
     connect(t, &QShortcut::activated, this, &ValuesTable::toggle);
 }
 
-ValuesTable::~ValuesTable() {
-    delete m_window;
-}
+ValuesTable::~ValuesTable() = default;
 
 void ValuesTable::frameShown(std::int16_t runY, bool phaseTwo, bool withQ) {
     const int column = sim::TableColumn(runY);
@@ -156,55 +150,66 @@ QString ValuesTable::text() const {
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-QWidget* ValuesTable::window() const {
-    return m_window;
+QWidget* ValuesTable::panel() const {
+    return m_panel;
+}
+
+bool ValuesTable::isOpen() const {
+    return m_panel && m_panel->isVisible();
 }
 
 void ValuesTable::toggle() {
-    if (m_window && m_window->isVisible()) {
-        m_window->close(); // the keys go back to the main window, as on the close box
+    if (isOpen()) {
+        // The focus goes back to where it came from, as it would from a window of its own.
+        if (QWidget* focus = QApplication::focusWidget(); focus && m_panel->isAncestorOf(focus)) {
+            QWidget* back = m_focusBefore;
+            if (!back || !back->isVisible() || !back->isEnabled() || back->window() != &m_form)
+                back = m_form.gamen.client();
+            back->setFocus(Qt::OtherFocusReason);
+        }
+        m_panel->hide();
+        emit closed();
         if (auto* a = Announcer::of(m_form))
             a->say(QStringLiteral("表を閉じました"));
         return;
     }
-    if (!m_window)
+    if (!m_panel)
         build();
-    placeBeside();
-    // Above the main window, also in full screen, as a window of the same program; the keys stay
-    // with the main window until the table is clicked.
-    m_window->winId();
-    if (QWindow* own = m_window->windowHandle(); own && m_form.windowHandle())
-        own->setTransientParent(m_form.windowHandle());
-    m_window->show();
-    // It opens without the keys, so a reader would not notice it: it is told.
+    m_panel->show();
+    emit opened(m_panel);
+    // It opens without the focus, so a reader would not notice it: it is told.
     if (auto* a = Announcer::of(m_form))
         a->say(QStringLiteral("表を開きました"));
+}
+
+void ValuesTable::focusMoved(QWidget* from, QWidget* to) {
+    if (m_panel && to && m_panel->isAncestorOf(to) && from && !m_panel->isAncestorOf(from) &&
+        from->window() == &m_form)
+        m_focusBefore = from;
 }
 
 void ValuesTable::copy() {
     auto* data = new QMimeData;
     data->setText(text());
     m_grid->setProperty(kCopying, true); // the picture without a focus mark, as the main window's copy
-    QImage picture = m_window->grab().toImage();
+    QImage picture = m_panel->grab().toImage();
     m_grid->setProperty(kCopying, false);
     picture.setDevicePixelRatio(1);
     data->setImageData(picture);
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
-// The window in the main window's face and colours: the header's green, P's yellow and Q's cyan.
+// A part of the main window in its face and colours: the header's green, P's yellow and Q's cyan.
+// Inside the window it works wherever a program cannot place a window of its own (Wayland), never
+// covers the picture, and takes the window's scale and keys.
 void ValuesTable::build() {
-    // A tool window: kept above the main window, also in full screen (a plain window is not
-    // transient for it on X11).
-    m_window = new QWidget(nullptr, Qt::Tool);
-    QWidget* w = m_window;
-    w->setWindowTitle(QStringLiteral("表"));
-    // A frame to a reader, as the main window is; any interface made before is dropped.
-    w->setProperty("pwAccessKind", QByteArrayLiteral("frame"));
+    m_panel = new QWidget(&m_form);
+    QWidget* w = m_panel;
+    w->hide();
+    w->setAccessibleName(QStringLiteral("表"));
+    // A panel to a reader, placed as drawn; any interface made before is dropped.
+    w->setProperty("pwAccessKind", QByteArrayLiteral("panel"));
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(w)));
-    w->setWindowIcon(m_form.windowIcon());
-    w->setAttribute(Qt::WA_QuitOnClose, false);
-    w->setAttribute(Qt::WA_ShowWithoutActivating);
     w->installEventFilter(this);
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, platform::vbColor(Form1::kHeader));
@@ -222,6 +227,8 @@ void ValuesTable::build() {
     g->setCornerButtonEnabled(false);
     g->setGridStyle(Qt::SolidLine);
     g->setItemDelegate(new PlainCells(g));
+    g->setTabKeyNavigation(false); // Tab goes on to the window's next control, not to the next cell
+    g->installEventFilter(this);
     QPalette gp = g->palette();
     gp.setColor(QPalette::Base, platform::vbColor(0x00FFFFFF));
     gp.setColor(QPalette::Text, platform::vbColor(0x00000000));
@@ -287,22 +294,14 @@ void ValuesTable::build() {
     layout->addWidget(m_formulas);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    // In the table's window: T closes it, Ctrl+C copies the table; the other keys of the main window
-    // are bound there by their own classes (windowMade).
-    auto* close = new QShortcut(QKeySequence(Qt::Key_T), w);
-    close->setAutoRepeat(false);
-    connect(close, &QShortcut::activated, this, &ValuesTable::toggle);
-    auto* copyKey = new QShortcut(w);
-    copyKey->setKeys(QKeySequence::keyBindings(QKeySequence::Copy));
-    connect(copyKey, &QShortcut::activated, this, &ValuesTable::copy);
-    emit windowMade(w);
+    // The window's keys are the table's too; Ctrl+C there copies the table (eventFilter).
+    connect(qApp, &QApplication::focusChanged, this, &ValuesTable::focusMoved);
 
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c)
             show(Row(r), c);
     showFormulas();
     w->adjustSize();
-    m_drawnRatio = w->devicePixelRatioF();
 }
 
 void ValuesTable::show(Row row, int column) {
@@ -321,61 +320,17 @@ void ValuesTable::showFormulas() {
         m_formulas->setDue(formulas());
 }
 
-// Right of the main window if there is room on its screen, else left of it, below, above; failing
-// all (full screen), in the screen's bottom right corner, clear of the switches at the top.
-void ValuesTable::placeBeside() {
-    QWidget* w = m_window;
-    const QRect main = m_form.frameGeometry();
-    const QScreen* screen = m_form.screen();
-    const QRect room = screen ? screen->availableGeometry() : main;
-    // Before it was ever shown the window has no frame yet; the main window's frame is a fair guess.
-    const QSize margins = m_form.frameGeometry().size() - m_form.size();
-    const QSize size = w->isVisible() ? w->frameGeometry().size() : w->sizeHint() + margins;
-    const QPoint candidates[] = {
-        {main.right() + 1, main.top()},
-        {main.left() - size.width(), main.top()},
-        {main.left(), main.bottom() + 1},
-        {main.left(), main.top() - size.height()},
-    };
-    QPoint at(room.right() + 1 - size.width(), room.bottom() + 1 - size.height());
-    for (const QPoint& c : candidates)
-        if (room.contains(QRect(c, size))) {
-            at = c;
-            break;
-        }
-    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
-    at.setX(std::max(at.x(), room.left()));
-    w->move(at);
-}
-
-// The zoom and full screen change the screen's scale, the table's too; keep it beside the window and,
-// once the main window has settled, draw it anew at the new scale.
-void ValuesTable::followScale() {
-    if (!m_window || !m_window->isVisible())
-        return;
-    placeBeside();
-    if (m_window->devicePixelRatioF() != m_drawnRatio && !m_redrawPending) {
-        m_redrawPending = true;
-        QTimer::singleShot(0, this, &ValuesTable::redrawAtScale);
-    }
-}
-
-void ValuesTable::redrawAtScale() {
-    m_redrawPending = false;
-    if (!m_window || !m_window->isVisible())
-        return;
-    m_drawnRatio = m_window->devicePixelRatioF();
-    platform::renewBackingStore(m_window);
-    placeBeside();
-}
-
 bool ValuesTable::eventFilter(QObject* watched, QEvent* event) {
-    // Closed with the keys, by T or its close box: they go on to the main window, as they came from there.
-    if (watched == m_window && event->type() == QEvent::Close && m_window->isActiveWindow())
-        m_form.activateWindow();
-    if (watched == &m_form && (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
-                               event->type() == QEvent::WindowStateChange))
-        followScale();
+    // Ctrl+C with the focus in the table copies the table, not the window's picture: claimed before
+    // the window's shortcut, and before the grid's own copy of one cell.
+    if ((watched == m_panel || watched == m_grid) &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            copy();
+        return true;
+    }
     return false;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The table of values (表) beside the main window: times along the top, P's and Q's distances and
-// the gap below them. A column fills in as a run shows its time, every number from the walk; a
-// reset empties it. The key T opens and closes its window.
+// The table of values (表) in the main window, beside the picture while it is open: times along the
+// top, P's and Q's distances and the gap below them. A column fills in as a run shows its time,
+// every number from the walk; a reset empties it. The key T opens and closes it.
 #include <QObject>
 #include <QPointer>
 #include <array>
@@ -41,17 +41,18 @@ public:
     // formulas and their legend as shown under the grid.
     QString text() const;
 
-    void toggle();           // T: open beside the main window, or close
-    void copy();             // Ctrl+C in the table's window: the text and the picture
-    QWidget* window() const; // null until first opened
+    void toggle(); // T: open beside the picture, or close
+    bool isOpen() const;
+    void copy();            // Ctrl+C with the focus in the table: the text and the picture
+    QWidget* panel() const; // the table's part of the window; null until first opened
     QTableWidget* grid() const { return m_grid; }
     Formulas* formulasBlock() const { return m_formulas; } // null until first opened
     Prediction& prediction() const { return *m_prediction; }
 
 signals:
-    // The table's window is made, once, with its own keys; the window's keys (full screen, zoom, undo),
-    // the hold's and the presenter remote's work there too.
-    void windowMade(QWidget* window);
+    // The window's keys work in the table as anywhere in the window; the window makes room for it.
+    void opened(QWidget* panel);
+    void closed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,16 +61,13 @@ private:
     void build();
     void show(Row row, int column);
     void showFormulas();
-    void placeBeside();
-    void followScale();
-    void redrawAtScale();
+    void focusMoved(QWidget* from, QWidget* to);
 
     Form1& m_form;
     std::array<std::array<std::optional<double>, kColumns>, kRows> m_values{};
-    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_panel;
+    QPointer<QWidget> m_focusBefore; // where the focus was in the window before it came into the table
     QTableWidget* m_grid = nullptr;
     Formulas* m_formulas = nullptr;
     Prediction* m_prediction = nullptr;
-    qreal m_drawnRatio = 0;
-    bool m_redrawPending = false;
 };

@@ -71,18 +71,6 @@ def frame_of(pid):
     return None
 
 
-def find_window(pid, name):
-    for app in pyatspi.Registry.getDesktop(0):
-        try:
-            if app is not None and app.get_process_id() == pid:
-                for child in app:
-                    if child is not None and child.name == name:
-                        return child
-        except Exception:
-            pass
-    return None
-
-
 def key(name):
     subprocess.run(["xdotool", "key", name], check=True, timeout=10)
     time.sleep(1.5)  # Orca speaks what the key did
@@ -139,20 +127,20 @@ def drive(pid):
         key("Next")
     check(wait_for(lambda: graph.description + "　Ｑさん到着" == END, 30), "the run ended")
     time.sleep(2)
-    # The table by its key, then into it by the keyboard: a click's worth of activation, then the
-    # arrows along the top row.
+    # The table by its key, a panel of the window, then into it by the keyboard: a click on a cell,
+    # then the arrows along the top row.
     key("t")
-    table = None
-    wait_for(lambda: find_window(pid, "表") is not None, 10)
-    table = find_window(pid, "表")
-    check(table is not None, "the table's window is in the tree")
+    frame = frame_of(pid)
+    wait_for(lambda: find(frame, "表", pyatspi.ROLE_PANEL) is not None, 10)
+    table = find(frame, "表", pyatspi.ROLE_PANEL)
+    check(table is not None, "the table is a panel of the window in the tree")
     if table is None:
         return 1
     grid = find(table, "表", pyatspi.ROLE_TABLE)
     check(grid is not None, "the table is a table")
     if grid is None:
         return 1
-    # A click on its first cell gives the table the keys, as a sighted user's would.
+    # A click on its first cell gives the table the focus, as a sighted user's would.
     e = grid.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     subprocess.run(["xdotool", "mousemove", str(e.x + 180), str(e.y + 50), "click", "1"], check=True, timeout=10)
     time.sleep(1.5)

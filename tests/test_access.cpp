@@ -558,9 +558,13 @@ private slots:
         Form1& f = *h.form;
         Heard heard;
         additionOf<ValuesTable>(f).toggle();
-        QAccessibleInterface* window = access(additionOf<ValuesTable>(f).window());
-        QCOMPARE(window->role(), QAccessible::Window);
-        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("表"));
+        // A panel of the window, placed as drawn: below gamen, inside the window.
+        QAccessibleInterface* panel = access(additionOf<ValuesTable>(f).panel());
+        QCOMPARE(panel->role(), QAccessible::Pane);
+        QCOMPARE(panel->text(QAccessible::Name), QStringLiteral("表"));
+        QCOMPARE(panel->parent(), access(&f));
+        QTRY_VERIFY(access(&f)->rect().contains(panel->rect()));
+        QVERIFY(!panel->rect().intersects(access(f.gamen.client())->rect()));
         QAccessibleInterface* grid = access(additionOf<ValuesTable>(f).grid());
         QCOMPARE(grid->role(), QAccessible::Table);
         QAccessibleTableInterface* t = grid->tableInterface();

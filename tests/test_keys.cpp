@@ -61,8 +61,8 @@ class Keys : public QObject {
 private slots:
     void initTestCase() { platform::registerFontSubstitutes(); }
 
-    // With the table's window active the window's keys do what they do in the main window: full
-    // screen and Esc, the zoom, undo and redo, the hold; T closes the table and the keys go back.
+    // With the focus in the table the window's keys do what they do elsewhere in the window: full
+    // screen and Esc, the zoom, undo and redo, the hold; T closes the table and the focus goes back.
     void keysFromTheTable() {
         Window w;
         Form1& f = *w.form;
@@ -70,15 +70,13 @@ private slots:
         ValuesTable& table = additionOf<ValuesTable>(f);
         w.stroke(200);
         const QImage drawn = surface(f);
+        f.Check2.widget()->setFocus();
         table.toggle();
-        QWidget* t = table.window();
-        // Each key comes to the table's window with the keys; the window system may give them to the
-        // main window when it changes its size, as a click would take them back.
+        QCOMPARE(QApplication::focusWidget(), f.Check2.widget()); // it opens without taking the focus
+        table.grid()->setFocus(Qt::TabFocusReason);
         const auto inTable = [&](QKeySequence k) {
-            if (QGuiApplication::focusWindow() != t->windowHandle())
-                t->activateWindow();
-            QTRY_COMPARE(QGuiApplication::focusWindow(), t->windowHandle());
-            QTest::keySequence(table.grid(), k);
+            QVERIFY(table.panel()->isAncestorOf(QApplication::focusWidget()));
+            QTest::keySequence(QApplication::focusWidget(), k);
         };
         const auto fullScreen = [&f] {
             return f.windowHandle()->windowStates().testFlag(Qt::WindowFullScreen);
@@ -104,10 +102,12 @@ private slots:
         inTable(QKeySequence(Qt::CTRL | Qt::Key_Y));
         QCOMPARE(surface(f), drawn);
 
-        // The hold, in an automatic run, from the table and back.
+        // The hold, in an automatic run, from the table and back: the click on the run button took
+        // the focus, which goes back into the table as the keyboard would take it.
         bool wasHeld = false, goneOn = false;
         w.onPump = [&](Form1& g) {
             if (!wasHeld && g.Text1.Text() == QLatin1String(" 12.3")) {
+                table.grid()->setFocus(Qt::TabFocusReason);
                 if (held(g)) {
                     wasHeld = true;
                     inTable(QKeySequence(Qt::Key_B));
@@ -124,21 +124,36 @@ private slots:
         QCOMPARE(f.runY, std::int16_t(199));
 
         inTable(QKeySequence(Qt::Key_T));
-        QVERIFY(!t->isVisible());
-        QTRY_COMPARE(QGuiApplication::focusWindow(), f.windowHandle());
+        QVERIFY(!table.isOpen());
+        QCOMPARE(QApplication::focusWidget(), f.Command1.widget()); // where it came from
     }
 
-    // The table's close box gives the keys back to the main window, as T does.
-    void closingTheTableGivesBackTheKeys() {
+    // Tab reaches the table; T there closes it, and the focus goes back to the control Tab left,
+    // whose keys then work as before.
+    void closingTheTableGivesBackTheFocus_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addRow("gamen") << "gamen";
+        QTest::addRow("a check box") << "Check2";
+        QTest::addRow("end") << "end";
+    }
+    void closingTheTableGivesBackTheFocus() {
+        QFETCH(QString, from);
         Window w;
         Form1& f = *w.form;
         ValuesTable& table = additionOf<ValuesTable>(f);
         table.toggle();
-        table.window()->activateWindow();
-        QTRY_COMPARE(QGuiApplication::focusWindow(), table.window()->windowHandle());
-        table.window()->close();
-        QTRY_COMPARE(QGuiApplication::focusWindow(), f.windowHandle());
-        QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_Plus));
+        focusable(f, from)->setFocus();
+        QWidget* before = nullptr;
+        for (int i = 0; i < 60 && !table.panel()->isAncestorOf(QApplication::focusWidget()); ++i) {
+            before = QApplication::focusWidget();
+            QTest::keyClick(before, Qt::Key_Tab);
+        }
+        QVERIFY(table.panel()->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(before && !table.panel()->isAncestorOf(before));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_T);
+        QVERIFY(!table.isOpen());
+        QCOMPARE(QApplication::focusWidget(), before);
+        QTest::keySequence(before, QKeySequence(Qt::CTRL | Qt::Key_Plus));
         QCOMPARE(additionOf<WindowKeys>(f).scale().zoom(), 1.25);
     }
 

@@ -198,41 +198,49 @@ private slots:
                            QStringLiteral("\n２人の差（ｍ）\t0\t100\t200") + empties + QStringLiteral("\n"));
     }
 
-    // T opens the window and closes it; in a text field T is typing. Ctrl+C in the window copies the
-    // text and the picture.
+    // T opens the table in the window, below the picture, and closes it; in a text field T is
+    // typing. Ctrl+C with the focus in the table copies its text and picture; elsewhere, the window's
+    // picture as before.
     void keyAndCopy() {
         AtWindow w;
         Form1& f = *w.form;
         ValuesTable& t = w.table();
-        QVERIFY(!t.window());
+        QVERIFY(!t.panel());
         f.gamen.client()->setFocus();
         QTest::keyClick(f.gamen.client(), Qt::Key_T);
-        QVERIFY(t.window() && t.window()->isVisible());
-        QCOMPARE(t.window()->windowTitle(), QStringLiteral("表"));
-        QVERIFY(f.isActiveWindow()); // opened beside, the keys stay with the main window
+        QVERIFY(t.isOpen());
+        QCOMPARE(t.panel()->window(), &f);
+        QCOMPARE(QApplication::focusWidget(), f.gamen.client()); // opened without taking the focus
+        QTRY_COMPARE(f.height(), Form1::kDesignSize.height() + t.panel()->height());
+        QCOMPARE(t.panel()->y(), Form1::kDesignSize.height());
         Harness::click(f.Command2);
         QCOMPARE(t.grid()->item(0, 11)->text(), QStringLiteral("3200"));
-        t.window()->activateWindow(); // as a click on it does
-        QVERIFY(QTest::qWaitForWindowActive(t.window()));
 
+        t.grid()->setFocus(Qt::TabFocusReason);
+        QGuiApplication::clipboard()->clear();
         QTest::keyClick(t.grid(), Qt::Key_C, Qt::ControlModifier);
         const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
         QVERIFY(copied);
         QCOMPARE(copied->text(), t.text());
         QVERIFY(copied->hasImage());
-        const QImage picture = qvariant_cast<QImage>(copied->imageData());
-        QVERIFY(picture.width() >= t.window()->width());
+        QCOMPARE(qvariant_cast<QImage>(copied->imageData()).size(),
+                 t.panel()->size() * t.panel()->devicePixelRatioF());
+        f.gamen.client()->setFocus();
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(f.gamen.client(), Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+        QCOMPARE(QGuiApplication::clipboard()->image().size(),
+                 Form1::kDesignSize * std::max(qreal(1), f.devicePixelRatioF()));
 
+        t.grid()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(t.grid(), Qt::Key_T);
-        QVERIFY(!t.window()->isVisible());
-        QVERIFY(QTest::qWaitForWindowActive(&f)); // the keys go back to the main window
+        QVERIFY(!t.isOpen());
+        QCOMPARE(QApplication::focusWidget(), f.gamen.client()); // back where it came from
+        QTRY_COMPARE(f.size(), Form1::kDesignSize);
         QTest::keyClick(f.gamen.client(), Qt::Key_T);
-        QVERIFY(t.window()->isVisible());
-        t.window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(t.window()));
-        QTest::keyClick(t.grid(), Qt::Key_T);
-        QVERIFY(!t.window()->isVisible());
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(t.isOpen());
+        QTest::keyClick(f.gamen.client(), Qt::Key_T);
+        QVERIFY(!t.isOpen());
 
         // Typing wins in a text field: T, "." and "B" go into the time text and the delay.
         QLineEdit* time = f.Text1.edit();
@@ -240,7 +248,7 @@ private slots:
         time->selectAll();
         QTest::keyClicks(time, QStringLiteral("t.b"));
         QCOMPARE(f.Text1.Text(), QStringLiteral("t.b"));
-        QVERIFY(!t.window()->isVisible());
+        QVERIFY(!t.isOpen());
         QLineEdit* delay = f.Combo1.combo()->lineEdit();
         delay->setFocus();
         delay->selectAll();

@@ -132,8 +132,8 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
     }
 
-    // Zoomed with the table open: the table's window is drawn anew at the new scale, whole, and
-    // what a run then writes into it is drawn there too.
+    // Zoomed with the table open: the window is drawn anew at the new scale, the table whole in it,
+    // and what a run then writes into the table is drawn there too.
     void drawnAnewAtAZoom() {
 #if !PW_SCALE_PRIVATE
         QSKIP("built without the zoom");
@@ -141,8 +141,8 @@ private slots:
         Harness h;
         Form1& f = *h.form;
         additionOf<ValuesTable>(f).toggle();
-        QWidget* window = additionOf<ValuesTable>(f).window();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QWidget* window = &f;
+        QVERIFY(additionOf<ValuesTable>(f).isOpen());
         const qreal start = window->devicePixelRatioF();
         f.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f));

@@ -149,7 +149,8 @@ qreal WindowScale::fullScreenFactor() const {
         return m_startFactor;
     const qreal ratio = platformRatio(m_window);
     const QSizeF device = QSizeF(screen->handle()->geometry().size()) * ratio;
-    const qreal fit = std::min(device.width() / m_design.width(), device.height() / m_design.height());
+    const QSize size = whole(true);
+    const qreal fit = std::min(device.width() / size.width(), device.height() / size.height());
     // Qt gives the window the screen's size in whole program pixels, rounded to the nearest; where
     // that falls short of the screen, the last device column or row is never painted. A scale a
     // little smaller, at most a few thousandths, makes the whole pixels reach it.
@@ -173,8 +174,9 @@ bool WindowScale::fits(qreal zoom) const {
     const QSize room = screen->handle()->availableGeometry().size(); // the platform's pixels
     const qreal factor = m_startFactor * zoom;
     const QMargins frame = frameMargins();
-    const int width = int(std::ceil(m_design.width() * factor - 1e-9)) + frame.left() + frame.right();
-    const int height = int(std::ceil(m_design.height() * factor - 1e-9)) + frame.top() + frame.bottom();
+    const QSize size = sharesWindow() ? m_design : whole(false); // shared, the window keeps its size
+    const int width = int(std::ceil(size.width() * factor - 1e-9)) + frame.left() + frame.right();
+    const int height = int(std::ceil(size.height() * factor - 1e-9)) + frame.top() + frame.bottom();
     return width <= room.width() && height <= room.height();
 #endif
 }
@@ -279,21 +281,140 @@ void WindowScale::setZoom(qreal zoom) {
         m_zoomNext = zoom;
         return;
     }
-    if (zoom == m_zoom)
+    if (sharesWindow()) {
+        shareWindow(zoom);
+        return;
+    }
+    const QSize size = whole(false);
+    if (zoom == m_zoom && m_window->size() == size && !m_shared)
         return;
     QWindow* handle = m_window->windowHandle();
-    if (m_zoom == 1 && handle) // kept and put back at the scale of zoom 1, so that it comes back to the pixel
+    // Kept and put back at the scale of zoom 1, so that it comes back to the pixel; not while a panel
+    // has moved it.
+    if (m_zoom == 1 && zoom != 1 && handle && !m_panel && !m_beforePanel)
         m_home = handle->position();
-    m_zoom = zoom;
     beginZoom();
-    applyFactor(m_startFactor * zoom);
-    renewBackingStore();
-    m_window->resize(m_design);
-    if (zoom == 1 && m_home && handle)
+    if (zoom != m_zoom || std::exchange(m_shared, false)) {
+        m_zoom = zoom;
+        applyFactor(m_startFactor * zoom);
+        renewBackingStore();
+    }
+    m_window->resize(size);
+    placePicture();
+    if (m_beforePanel && !m_panel && handle) {
+        handle->setPosition(*std::exchange(m_beforePanel, std::nullopt));
+    } else if (zoom == 1 && m_home && handle) {
         handle->setPosition(*m_home);
-    else
+        if (m_panel)
+            keepOnScreen();
+    } else {
         keepOnScreen();
+    }
     afterChange();
+}
+
+// Where the window system places windows and tells no program where (Wayland), a window that grew
+// could run off the screen unseen: the window keeps its size there, and the picture and the panel
+// share it, fitted and centred as in full screen.
+bool WindowScale::sharesWindow() const {
+    return m_panel && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void WindowScale::shareWindow(qreal zoom) {
+    const QSizeF own = QSizeF(m_design) * (m_startFactor * zoom); // the window's size in Qt's scale
+    const QSize size = whole(false);
+    const qreal factor = std::min(own.width() / size.width(), own.height() / size.height());
+    m_zoom = zoom;
+    m_shared = true;
+    beginZoom();
+    applyFactor(factor);
+    renewBackingStore();
+    m_window->resize(QSize(int(std::round(own.width() / factor)), int(std::round(own.height() / factor))));
+    placePicture();
+    afterChange();
+}
+
+// Below wherever that lets the picture and the panel be as large as beside.
+bool WindowScale::panelBelow(bool fullScreen) const {
+    const QScreen* screen = m_window->screen();
+    if (!m_panel || !screen)
+        return true;
+    QSizeF room = fullScreen ? screen->geometry().size() : screen->availableGeometry().size();
+    if (!fullScreen) {
+        const QMargins frame = frameMargins();
+        room -= QSizeF(frame.left() + frame.right(), frame.top() + frame.bottom()) / scale();
+    }
+    const QSize d = m_design, p = m_panel->sizeHint();
+    const auto fit = [room](QSizeF s) {
+        return std::min(room.width() / s.width(), room.height() / s.height());
+    };
+    return fit(QSizeF(std::max(d.width(), p.width()), d.height() + p.height())) >=
+           fit(QSizeF(d.width() + p.width(), std::max(d.height(), p.height())));
+}
+
+QSize WindowScale::whole(bool fullScreen) const {
+    if (!m_panel)
+        return m_design;
+    const QSize d = m_design, p = m_panel->sizeHint();
+    return panelBelow(fullScreen) ? QSize(std::max(d.width(), p.width()), d.height() + p.height())
+                                  : QSize(d.width() + p.width(), std::max(d.height(), p.height()));
+}
+
+void WindowScale::setPanel(QWidget* panel) {
+    if (panel && !m_panel && !m_fullScreen && !m_wanted)
+        if (const QWindow* handle = m_window->windowHandle())
+            m_beforePanel = handle->position();
+    m_panel = panel;
+    // In full screen at once, unless the window system has yet to answer a request: then with its answer.
+    m_panelPending = m_fullScreen && awaiting();
+    if (m_fullScreen && !awaiting())
+        fitPanelInFullScreen();
+}
+
+void WindowScale::fitPanelInFullScreen() {
+    // The window system keeps the size on the screen and the scale changes: the window is told its
+    // size in program pixels anew, as the platform would report it (a resize by the program would
+    // end full screen), and the two are placed anew.
+    applyFactor(fullScreenFactor());
+#if PW_SCALE_PRIVATE
+    if (QWindow* handle = m_window->windowHandle(); handle && handle->handle())
+        QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
+            handle, handle->handle()->geometry());
+#endif
+    placePicture();
+    m_window->update();
+}
+
+// The largest zoom at which fits() holds, to a ten-thousandth.
+qreal WindowScale::largestFit() const {
+#if !PW_SCALE_PRIVATE
+    return 1;
+#else
+    // Offscreen, only a screen of a configuration file: the default one is a stand-in no one sees.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") &&
+        !qEnvironmentVariable("QT_QPA_PLATFORM").contains(QLatin1String("configfile=")))
+        return 1;
+    const QScreen* screen = m_window->screen();
+    if (!screen || !screen->handle())
+        return 1;
+    const QRect room = screen->handle()->availableGeometry(); // the platform's pixels
+    const QMargins frame = frameMargins();
+    const QSize size = whole(false);
+    const qreal largest = std::min(qreal(room.width() - frame.left() - frame.right()) / size.width(),
+                                   qreal(room.height() - frame.top() - frame.bottom()) / size.height()) /
+                          platformRatio(m_window) / m_startFactor;
+    // In program pixels too, as Qt rounds the area and the frame to them.
+    const auto fitsAt = [&](qreal zoom) {
+        const qreal r = m_startFactor * zoom * platformRatio(m_window);
+        const auto px = [r](int native) { return qRound(native / r); };
+        return fits(zoom) && size.width() + px(frame.left()) + px(frame.right()) <= px(room.width()) &&
+               size.height() + px(frame.top()) + px(frame.bottom()) <= px(room.height());
+    };
+    for (int step = 0; step < 1000; ++step)
+        if (const qreal zoom = largest * (1 - step * 1e-4); fitsAt(zoom))
+            return zoom;
+    return largest;
+#endif
 }
 
 // Qt delivers the window system's queued events, keys among them, in the middle of a change of
@@ -318,6 +439,25 @@ void WindowScale::keepOnScreen() {
     to.setY(std::max(room.top(), std::min(to.y(), room.bottom() + 1 - frame.height())));
     if (to != frame.topLeft())
         m_window->move(to);
+#if PW_SCALE_PRIVATE
+    // Qt rounds the place to native pixels, where a place inside in program pixels may lie one
+    // outside: nudged by program pixels until it is inside, the top and left edges first.
+    QWindow* handle = m_window->windowHandle();
+    if (!handle || !handle->handle() || !screen->handle())
+        return;
+    const QRect area = screen->handle()->availableGeometry();
+    for (int i = 0; i < 3; ++i) {
+        const QRect native = handle->handle()->geometry().marginsAdded(handle->handle()->frameMargins());
+        const auto nudge = [](int low, int high, int lowest, int highest) {
+            return low < lowest ? 1 : high > highest ? -1 : 0;
+        };
+        const QPoint by(nudge(native.left(), native.right(), area.left(), area.right()),
+                        nudge(native.top(), native.bottom(), area.top(), area.bottom()));
+        if (by.isNull())
+            break;
+        m_window->move(m_window->pos() + by);
+    }
+#endif
 }
 
 void WindowScale::setFullScreen(bool on) {
@@ -336,12 +476,18 @@ void WindowScale::setFullScreen(bool on) {
 
 void WindowScale::request() {
     watchWindow();
+    if (m_wanted == m_fullScreen && m_fullScreen && std::exchange(m_panelPending, false))
+        fitPanelInFullScreen();
     if (m_wanted == m_fullScreen) {
         if (!m_fullScreen && m_zoomLater)
             setZoom(*std::exchange(m_zoomLater, std::nullopt));
+        if (!m_fullScreen && std::exchange(m_backPending, false) && onBackFromFullScreen)
+            onBackFromFullScreen();
         return;
     }
     m_fullScreen = m_wanted;
+    m_backPending = !m_fullScreen;
+    m_panelPending = false; // the request's scale takes the panel as it is now
     // The scale changes first and the window system then sets the size: the window is never
     // resized by the program while it is full screen, which Wayland would refuse.
     beginRequest();
@@ -387,6 +533,8 @@ void WindowScale::adopt(bool fullScreen) {
     placePicture();
     if (onFullScreenChanged)
         onFullScreenChanged(m_wanted);
+    if (!fullScreen && onBackFromFullScreen)
+        onBackFromFullScreen();
 }
 
 void WindowScale::watchWindow() {
@@ -399,7 +547,8 @@ void WindowScale::watchWindow() {
 
 void WindowScale::placePicture() {
     QPoint origin;
-    if (m_fullScreen) {
+    const QSize size = whole();
+    if (m_fullScreen || m_shared) {
         // Centred; of the places within two pixels of the centre, one on whole device pixels.
         const qreal f = scale();
         const auto centre = [&](int room) {
@@ -413,18 +562,33 @@ void WindowScale::placePicture() {
             }
             return best;
         };
-        origin = QPoint(centre(m_window->width() - m_design.width()),
-                        centre(m_window->height() - m_design.height()));
+        origin = QPoint(centre(m_window->width() - size.width()), centre(m_window->height() - size.height()));
     }
-    if (origin == m_origin)
+    // The picture's place in the whole: its top-left corner, unless the panel is the larger.
+    const bool below = panelBelow(m_fullScreen);
+    origin += QPoint(below ? (size.width() - m_design.width()) / 2 : 0,
+                     below ? 0 : (size.height() - m_design.height()) / 2);
+    if (origin != m_origin) {
+        const QPoint delta = origin - m_origin;
+        m_origin = origin;
+        const QList<QWidget*> children = m_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* child : children)
+            if (!child->isWindow() && child != m_panel)
+                child->move(child->pos() + delta);
+        m_window->setPictureOrigin(origin);
+    }
+    placePanel();
+}
+
+// Below the picture and centred under it, or right of it and centred beside it.
+void WindowScale::placePanel() {
+    if (!m_panel)
         return;
-    const QPoint delta = origin - m_origin;
-    m_origin = origin;
-    const QList<QWidget*> children = m_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* child : children)
-        if (!child->isWindow())
-            child->move(child->pos() + delta);
-    m_window->setPictureOrigin(origin);
+    const QSize p = m_panel->sizeHint();
+    if (panelBelow(m_fullScreen))
+        m_panel->move(m_origin + QPoint((m_design.width() - p.width()) / 2, m_design.height()));
+    else
+        m_panel->move(m_origin + QPoint(m_design.width(), (m_design.height() - p.height()) / 2));
 }
 
 bool WindowScale::eventFilter(QObject* watched, QEvent* event) {

@@ -55,6 +55,19 @@ public:
     QPoint pictureOrigin() const { return m_origin; }
     // Told whenever full screen begins or ends, by a key or by the window system.
     std::function<void(bool)> onFullScreenChanged;
+    // Told once the window is back from full screen, its frame known again.
+    std::function<void()> onBackFromFullScreen;
+
+    // A part of the window beside the picture, a child of it of a fixed size (null: none). It lies
+    // below the picture or right of it, whichever lets the two be larger on the screen, and the
+    // window holds both: in full screen both are fitted and centred, drawn at the screen's scale; in
+    // the normal window the next setZoom() takes its size, kept on the screen. Taken away, the
+    // window goes back to where it was before.
+    void setPanel(QWidget* panel);
+    QWidget* panel() const { return m_panel; }
+    // The largest zoom, possibly below 1, at which the normal window with its panel fits the
+    // screen's available area; 1 where the area is not known.
+    qreal largestFit() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +97,13 @@ private:
     void afterChange();
     void fitAtStart();
     QMargins frameMargins() const;
+    bool panelBelow(bool fullScreen) const;
+    QSize whole(bool fullScreen) const; // the picture and the panel
+    QSize whole() const { return whole(m_fullScreen); }
+    void placePanel();
+    void fitPanelInFullScreen();
+    bool sharesWindow() const;
+    void shareWindow(qreal zoom);
 
     Container* m_window;
     QSize m_design;
@@ -108,6 +128,11 @@ private:
     QPointer<QScreen> m_changed;  // the screen whose scale was changed
     std::optional<QPoint> m_home; // where the window was at zoom 1
     QPoint m_origin;
+    QPointer<QWidget> m_panel;
+    std::optional<QPoint> m_beforePanel; // where the window was before the panel came
+    bool m_panelPending = false;         // changed in full screen before the window system answered
+    bool m_backPending = false;          // onBackFromFullScreen is due
+    bool m_shared = false;               // the picture and the panel share the window's size
 };
 
 } // namespace platform

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The table of values in full screen, under a window manager (openbox, started and ended here): F11
-# with the table open keeps the table above the full-screen picture, at the screen's scale, and F11
-# again puts it back beside the window.
+# with the table open fits the picture and the table below it into the screen, both drawn at the
+# screen's scale, and Esc gives back the window that holds both. T in full screen closes the table and
+# the picture fills the screen again; opened in full screen, Esc comes back to a window that holds it.
 # shellcheck disable=SC2317 # checks run through pw_check
 set -euo pipefail
 source "$(dirname "$0")/lib.bash"
@@ -11,39 +12,71 @@ pw_start_openbox
 
 key() { xdotool key --window "$PW_WID" "$@" 2>/dev/null; }
 geometry() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    xwininfo -id "$PW_WID" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
         /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
 }
-table_id() { LC_ALL=C.UTF-8 xdotool search --all --onlyvisible --pid "$PW_PID" --name '^表$' 2>/dev/null | head -n 1; }
-table_shown() { [ -n "$(table_id)" ]; }
-# Whether P's yellow row header shows on the screen where the table has it, at SCALE (in 1/4).
-p_header_on_top() {
-    local scale4=$1 tx ty
-    read -r tx ty _ _ < <(geometry "$TID")
+read -r sw sh < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
+full_state() { xprop -id "$PW_WID" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
+is_full() { full_state && [ "$(geometry)" = "0 0 $sw $sh" ]; }
+is_window() { ! full_state && read -r _ _ w h < <(geometry) && [ "$w" -eq "$1" ] && [ "$h" -eq "$2" ]; }
+
+# The picture (1024 x 687) and the table below it (888 x 214, centred under it) as one block of
+# 1024 x 901 at its largest, centred; with no table, the picture alone. Prints where a point of the
+# block (program pixels X Y) is on the screen.
+block_point() { # HEIGHT X Y
+    awk -v w="$sw" -v h="$sh" -v bh="$1" -v x="$2" -v y="$3" 'BEGIN {
+        f = w / 1024; if (h / bh < f) f = h / bh
+        printf "%d %d\n", (w - 1024 * f) / 2 + x * f, (h - bh * f) / 2 + y * f }'
+}
+# Whether the screen shows, at the block's place: the title's green, and with the table P's yellow
+# and Q's cyan row headers (shaded by the style) under the picture.
+shows() { # HEIGHT (901 with the table, 687 without)
+    local tx ty px py qx qy
     timeout 10 /usr/bin/import -window root "$PW_TMP/root.png" 2>/dev/null || return 1
-    local x=$((tx + (8 + 1 + 30) * scale4 / 4)) y=$((ty + (8 + 1 + 34 + 17) * scale4 / 4))
-    [ "$(/usr/bin/convert "$PW_TMP/root.png" -format \
-        "%[fx:p{$x,$y}.r>0.9 && p{$x,$y}.g>0.9 && p{$x,$y}.b<0.5 ? 1 : 0]" info:)" = 1 ]
+    read -r tx ty < <(block_point "$1" 12 12)
+    local fx="p{$tx,$ty}.r<0.05 && p{$tx,$ty}.g>0.45 && p{$tx,$ty}.g<0.55 && p{$tx,$ty}.b<0.05"
+    if [ "$1" = 901 ]; then
+        read -r px py < <(block_point 901 $((68 + 148)) $((687 + 60)))
+        read -r qx qy < <(block_point 901 $((68 + 148)) $((687 + 94)))
+        fx+=" && p{$px,$py}.r>0.9 && p{$px,$py}.g>0.9 && p{$px,$py}.b<0.5"
+        fx+=" && p{$qx,$qy}.r<0.5 && p{$qx,$qy}.g>0.9 && p{$qx,$qy}.b>0.9"
+    fi
+    [ "$(/usr/bin/convert "$PW_TMP/root.png" -format "%[fx:$fx ? 1 : 0]" info:)" = 1 ]
 }
 
 pw_start
 pw_click 64 80 # "初期画面": the window has the keys
 key t
-pw_wait 10 table_shown || pw_fail "T did not open the table"
-TID=$(table_id)
-read -r _ _ tw th < <(geometry "$TID")
+pw_wait 10 is_window 1024 901 || pw_fail "T did not make room for the table (got $(geometry))"
+read -r wx wy _ _ < <(geometry)
 
-pw_step "F11: the table stays above the full-screen picture, 1.25 times as large"
+pw_step "F11: the picture and the table below it, fitted into the screen"
 key F11
-enlarged() { read -r _ _ w _ < <(geometry "$TID") && [ "$w" -eq $((tw * 5 / 4)) ]; }
-pw_check "the table at the full screen's scale (${tw} wide before)" pw_wait 10 enlarged
-pw_check "the table shows above the picture" pw_wait 10 p_header_on_top 5
+pw_check "full screen ($(geometry))" pw_wait 10 is_full
+pw_check "the title and the table's rows where the fitted block has them" pw_wait 10 shows 901
 
-pw_step "F11 again: back at its size, beside the window"
+pw_step "Esc: the window with the table, where it was"
+key Escape
+pw_check "the window that holds both (got $(geometry))" pw_wait 10 is_window 1024 901
+pw_check "at its place ($wx,$wy; got $(geometry))" bash -c "[ \"\$(xwininfo -id $PW_WID | awk '/Absolute upper-left X/ {x=\$NF} /Absolute upper-left Y/ {y=\$NF} END {print x, y}')\" = '$wx $wy' ]"
+
+pw_step "T in full screen: the picture alone fills the screen again"
 key F11
-back() { read -r _ _ w _ < <(geometry "$TID") && [ "$w" -eq "$tw" ]; }
-pw_check "the table at its own size again" pw_wait 10 back
-pw_check "and on the screen" pw_wait 10 p_header_on_top 4
+pw_wait 10 is_full || pw_fail "F11 again did not give full screen"
+key t
+pw_check "the title where the picture alone has it" pw_wait 10 shows 687
+key Escape
+pw_check "the window without the table (got $(geometry))" pw_wait 10 is_window 1024 687
+
+pw_step "opened in full screen: Esc comes back to a window that holds both"
+key F11
+pw_wait 10 is_full || pw_fail "F11 did not give full screen"
+key t
+pw_check "the table in full screen" pw_wait 10 shows 901
+key Escape
+pw_check "the window with the table (got $(geometry))" pw_wait 10 is_window 1024 901
+key t
+pw_check "T: the table closes (got $(geometry))" pw_wait 10 is_window 1024 687
 
 pw_close
 pw_expect_exit 0 10

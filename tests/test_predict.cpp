@@ -55,7 +55,7 @@ struct Classroom : Harness {
     void focusTable() const {
         // The top-level window the table is in, as a click on it activates it. Not qWaitForWindowActive:
         // a tool window counts as active as soon as it shows.
-        QWidget* top = table().window()->window();
+        QWidget* top = table().panel()->window();
         top->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), top);
         grid().setFocus();
@@ -94,8 +94,8 @@ struct Classroom : Harness {
     // A cell's place in the copied picture, whose pixels are the window's device pixels.
     QRect inPicture(int row, int column) const {
         const QRect r = grid().visualItemRect(grid().item(row, column));
-        const QPoint at = grid().viewport()->mapTo(table().window(), r.topLeft());
-        const qreal dpr = table().window()->devicePixelRatioF();
+        const QPoint at = grid().viewport()->mapTo(table().panel(), r.topLeft());
+        const qreal dpr = table().panel()->devicePixelRatioF();
         return QRect((QPointF(at) * dpr).toPoint(), (QSizeF(r.size()) * dpr).toSize()).adjusted(2, 2, -2, -2);
     }
 };
@@ -131,7 +131,7 @@ private slots:
         const QString table = w.table().text();
         QCOMPARE(w.visibleLines(), QStringList());
         QCOMPARE(w.table().formulasBlock()->lines(), QStringList());
-        const QSize size = w.table().window()->size();
+        const QSize size = w.table().panel()->size();
         const auto press = [&] {
             if (how == QLatin1String("F")) {
                 w.focusTable();
@@ -159,13 +159,13 @@ private slots:
         QCOMPARE(w.table().text(), table + QLatin1Char('\n') + kP + QLatin1Char('\n') + kQ +
                                        QLatin1Char('\n') + kLegend + QLatin1Char('\n'));
         QCoreApplication::processEvents();
-        QCOMPARE(w.table().window()->size(), size);
+        QCOMPARE(w.table().panel()->size(), size);
         press();
         QCOMPARE(w.visibleLines(), QStringList());
         QVERIFY(!w.formulasButton().isChecked());
         QCOMPARE(w.told(), QStringLiteral("式をかくしました"));
         QCOMPARE(w.table().text(), table);
-        QCOMPARE(w.table().window()->size(), size);
+        QCOMPARE(w.table().panel()->size(), size);
         // The button is named for a reader.
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&w.formulasButton());
         QCOMPARE(a->text(QAccessible::Name), QStringLiteral("式を表示"));

@@ -293,9 +293,7 @@ private slots:
         ValuesTable& table = additionOf<ValuesTable>(f);
         if (focus == "table") {
             press(f, Qt::Key_T);
-            QVERIFY(table.window());
-            table.window()->activateWindow(); // as a click on it does
-            QVERIFY(QTest::qWaitForWindowActive(table.window()));
+            QVERIFY(table.panel() && table.panel()->isVisible());
             table.grid()->setFocus();
         }
         QWidget* target = nullptr;

@@ -131,8 +131,8 @@ void Line::rememberShown() {
 }
 
 // A smoothed trace that keeps its start and turns a little as it grows (the traces of the runs)
-// changes only near its ends: from its start, the stroke lies within a 64th of a device pixel of the
-// one on the screen as far as the turn allows. Only the rest is damaged, on the old line and the new.
+// changes only near its ends: from its start, the stroke lies within a 256th of a pixel of the one
+// on the screen as far as the turn allows. Only the rest is damaged, on the old line and the new.
 std::optional<QRegion> Line::grownDamage() const {
     const Shown& w = m_was;
     const bool slanted = m_x1 != m_x2 && m_y1 != m_y2 && w.x1 != w.x2 && w.y1 != w.y2;
@@ -145,7 +145,9 @@ std::optional<QRegion> Line::grownDamage() const {
     const qreal turn = std::max(std::abs(dir - m_start.lo), std::abs(dir - m_start.hi));
     if (turn > 0.5)
         return std::nullopt;
-    const qreal tolerance = 1.0 / (256 * drawnRatio(container()));
+    // In program pixels: at the full-screen scale on 4K a 81st of a device pixel, at 2.5 a 102nd; the
+    // screen check at 2.5 found a pixel 9 levels off at a 64th.
+    const qreal tolerance = 1.0 / 256;
     const qreal length = std::hypot(dx, dy), was = std::hypot(wx, wy);
     const qreal kept = std::min({turn > 0 ? tolerance / turn : length, length, was});
     const qreal pad = m_width / 2.0 + 2;

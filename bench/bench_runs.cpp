@@ -1,6 +1,7 @@
 // The runs on the real window under X: what a 20 ms P-and-Q run costs the CPU, how close it keeps to
-// its ideal length, and what one frame's writes and repaint cost with every overlay on.
-// Run through bench/run.sh, which provides the X server.
+// its ideal length, and what one frame's writes and repaint cost with every overlay on; and what
+// full screen on a 3840 x 2160 screen costs against 1:1.
+// Run through bench/run.sh, which provides the X server and a window manager for full screen.
 #include <QApplication>
 #include <QCheckBox>
 #include <QPainter>
@@ -208,7 +209,7 @@ bool near(QColor a, QColor b) {
 
 void line(const char* what, const QString& value, const char* goal = "", const char* verdict = "",
           const QString& floor = {}) {
-    std::printf("| %-58s | %10s | %-8s | %-4s | %-34s |\n", what, qPrintable(value), goal, verdict,
+    std::printf("| %-58s | %10s | %-8s | %-4s | %-46s |\n", what, qPrintable(value), goal, verdict,
                 qPrintable(floor));
 }
 // A goal, with what it is measured against in the same run.
@@ -219,6 +220,42 @@ void info(const char* what, double value, int decimals) {
     line(what, QString::number(value, 'f', decimals));
 }
 constexpr int kFrames = 535;
+
+// Full screen as the window system answers it; false if it never does (no window manager).
+bool waitFullScreen(Form1& f, platform::WindowScale& scale, bool on) {
+    scale.setFullScreen(on);
+    const bool done = QTest::qWaitFor(
+        [&] { return f.isFullScreen() == on && (on ? scale.scale() > 1.5 : scale.scale() == 1); }, 10000);
+    QTest::qWait(300);
+    return done;
+}
+
+// The six-overlay run in full screen against the same at 1:1, in pairs one after the other, so that
+// what else the machine does weighs on both alike: each pair's ratio of CPU shares.
+struct FullScreenCost {
+    bool measured = false;
+    qreal scale = 0;
+    std::vector<double> ratios, shares;
+};
+FullScreenCost fullScreenPairs(Form1& f, platform::WindowScale& scale, int pairs) {
+    FullScreenCost cost;
+    const QSize screen = f.screen()->size();
+    if (screen.width() < 3840 || screen.height() < 2160)
+        return cost;
+    for (int i = 0; i < pairs; ++i) {
+        const RunCost one = timedRun(f, 20);
+        if (!waitFullScreen(f, scale, true))
+            return cost;
+        cost.scale = scale.scale();
+        const RunCost full = timedRun(f, 20);
+        if (!waitFullScreen(f, scale, false))
+            return cost;
+        cost.ratios.push_back(full.cpuShare / one.cpuShare);
+        cost.shares.push_back(full.cpuShare);
+    }
+    cost.measured = true;
+    return cost;
+}
 
 } // namespace
 
@@ -258,6 +295,8 @@ int main(int argc, char** argv) {
     scale.setZoom(1);
     QTest::qWait(300);
 
+    const FullScreenCost full = fullScreenPairs(form, scale, 3);
+
     app.on = true;
     const RunCost bare = floorRun(form, app.floor);
     app.on = false;
@@ -274,14 +313,16 @@ int main(int argc, char** argv) {
     line("measure", "value", "goal", "", QStringLiteral("against, in this run"));
     std::printf("|%s|%s|%s|%s|%s|\n", QByteArray(60, '-').constData(), QByteArray(12, '-').constData(),
                 QByteArray(10, '-').constData(), QByteArray(6, '-').constData(),
-                QByteArray(36, '-').constData());
+                QByteArray(48, '-').constData());
     const double plainShare = plain.cpuShare / bare.cpuShare, tickedShare = ticked.cpuShare / bare.cpuShare;
     const QString floorShare = QStringLiteral("floor's CPU share %1").arg(bare.cpuShare, 0, 'f', 4);
     const QString floorPass =
         QStringLiteral("floor's paint and flush %1 us").arg(barePass * 1e6 / kFrames, 0, 'f', 0);
     row("CPU share, no overlay / floor", plainShare, 3, "<= 1.25", plainShare <= 1.25, floorShare);
     row("CPU share, six overlays / floor", tickedShare, 3, "<= 1.6", tickedShare <= 1.6, floorShare);
-    row("frame cost, six overlays, 20 ms, median (us)", median, 0, "<= 1000", median <= 1000, floorPass);
+    const double floorFrame = barePass * 1e6 / kFrames, medianCost = median / floorFrame;
+    row("frame cost, six overlays, 20 ms, median / floor's pass", medianCost, 2, "<= 2", medianCost <= 2,
+        QStringLiteral("%1 us against %2 us").arg(median, 0, 'f', 0).arg(floorFrame, 0, 'f', 0));
     row("frame cost, six overlays, 20 ms, p99 (us)", p99, 0, "<= 3000", p99 <= 3000, floorPass);
     const double zoomedMedian = percentile(zoomed.frames, 0.5), zoomCost = zoomedMedian / median;
     row("frame cost, six overlays, zoom 2.5 / zoom 1, median", zoomCost, 2, "<= 2", zoomCost <= 2,
@@ -292,6 +333,19 @@ int main(int argc, char** argv) {
     const double plainLate = plain.ratio - bare.ratio, tickedLate = ticked.ratio - bare.ratio;
     row("run time / ideal, no overlay, minus the floor's", plainLate, 4, "<= 0.005", plainLate <= 0.005);
     row("run time / ideal, six overlays, minus the floor's", tickedLate, 4, "<= 0.005", tickedLate <= 0.005);
+    if (full.measured) {
+        const double fullCost = percentile(full.ratios, 0.5);
+        const auto [lo, hi] = std::minmax_element(full.ratios.begin(), full.ratios.end());
+        row("CPU share, six overlays, F11 on 3840x2160 / 1:1", fullCost, 2, "<= 2", fullCost <= 2,
+            QStringLiteral("median of %1 pairs (%2-%3), ratio %4")
+                .arg(full.ratios.size())
+                .arg(*lo, 0, 'f', 2)
+                .arg(*hi, 0, 'f', 2)
+                .arg(full.scale, 0, 'f', 3));
+    } else {
+        line("CPU share, six overlays, F11 on 3840x2160 / 1:1", "-", "<= 2", "n/a",
+             QStringLiteral("needs a 3840x2160 screen and a window manager"));
+    }
     info("  floor: bare widget, one box a frame, CPU share", bare.cpuShare, 4);
     info("  floor: bare widget, one box a frame, run time ratio", bare.ratio, 4);
     info("  CPU share, no overlay, 20 ms", plain.cpuShare, 4);
@@ -303,6 +357,8 @@ int main(int argc, char** argv) {
     info("  frame cost, six overlays, 1 ms, p99 (us)", percentile(rushed.frames, 0.99), 0);
     info("  frame cost, six overlays, zoom 2.5, 20 ms, p99 (us)", percentile(zoomed.frames, 0.99), 0);
     info("  CPU share, six overlays, zoom 2.5, 20 ms", zoomed.cpuShare, 4);
+    if (full.measured)
+        info("  CPU share, six overlays, F11 on 3840x2160, 20 ms, median", percentile(full.shares, 0.5), 4);
     info("  frames measured", double(ticked.frames.size()), 0);
     info("  gamen pixels repainted per frame, six overlays",
          double(ticked.gamenArea) / double(ticked.frames.size()), 0);
@@ -320,7 +376,7 @@ int main(int argc, char** argv) {
         mean /= double(std::max<std::size_t>(1, cost.frames.size()));
         const double painted = parts[TimingApp::Window] + parts[TimingApp::Gamen] +
                                parts[TimingApp::TextBoxes] + parts[TimingApp::Others];
-        std::printf("|   %-56s | %10s |          |      | %34s |\n", run, "", "");
+        std::printf("|   %-56s | %10s |          |      | %46s |\n", run, "", "");
         info("    frame, mean (us)", mean, 0);
         info("    the writes and the pump: frame - repaint pass (us)", mean - parts[TimingApp::Pass] * us, 0);
         info("    repaint pass (us)", parts[TimingApp::Pass] * us, 0);

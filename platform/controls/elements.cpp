@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "colors.h"
@@ -51,6 +53,12 @@ namespace {
 QRect padded(const QRectF& r, qreal pad) {
     return r.adjusted(-pad, -pad, pad, pad).toAlignedRect();
 }
+qint64 area(const QRegion& region) {
+    qint64 a = 0;
+    for (const QRect& r : region)
+        a += qint64(r.width()) * r.height();
+    return a;
+}
 } // namespace
 
 // ---- Line
@@ -76,43 +84,92 @@ QRectF Line::boundingRect() const {
         .adjusted(-pad, -pad, pad, pad);
 }
 
-QRegion Line::footprint() const {
-    const qreal pad = m_width / 2.0 + 2;
-    const qreal dx = m_x2 - m_x1, dy = m_y2 - m_y1;
+namespace {
+
+// What a stroke from (x1, y1) to (x2, y2) padded by pad touches. A slanted line would damage its
+// whole bounding box; it is covered row by row instead. The rows lie at fixed heights of the
+// container, so the old and the new place of a moving trace share their rows and their union stays
+// one rectangle a row: every rectangle costs a pass of the repaint and a request to the display server.
+QRegion strokeRows(qreal x1, qreal y1, qreal x2, qreal y2, qreal pad) {
+    const qreal dx = x2 - x1, dy = y2 - y1;
     if (dx == 0 || dy == 0)
-        return padded(QRectF(QPointF(m_x1, m_y1), QPointF(m_x2, m_y2)).normalized(), pad);
-    // A slanted line would damage its whole bounding box; cover it row by row instead. The rows lie
-    // at fixed heights of the container, so the old and the new place of a moving trace share their
-    // rows and their union stays one rectangle a row: every rectangle costs a pass of the repaint and
-    // a request to the display server.
+        return padded(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), pad);
     constexpr int row = 16;
-    const qreal top = std::min(m_y1, m_y2) - pad, bottom = std::max(m_y1, m_y2) + pad;
-    const auto xAt = [&](qreal y) { return m_x1 + dx * std::clamp((y - m_y1) / dy, 0.0, 1.0); };
+    const qreal top = std::min(y1, y2) - pad, bottom = std::max(y1, y2) + pad;
+    const auto xAt = [&](qreal y) { return x1 + dx * std::clamp((y - y1) / dy, 0.0, 1.0); };
     std::vector<QRect> rows;
     for (int y = int(std::floor(top / row)) * row; y < bottom; y += row) {
         const qreal xa = xAt(y - pad), xb = xAt(y + row + pad);
         const int left = int(std::floor(std::min(xa, xb) - pad)),
                   right = int(std::ceil(std::max(xa, xb) + pad));
-        const int y0 = std::max(y, int(std::floor(top))), y1 = std::min(y + row, int(std::ceil(bottom)));
-        if (y1 > y0)
-            rows.emplace_back(left, y0, right - left, y1 - y0);
+        const int y0 = std::max(y, int(std::floor(top))), y1r = std::min(y + row, int(std::ceil(bottom)));
+        if (y1r > y0)
+            rows.emplace_back(left, y0, right - left, y1r - y0);
     }
     QRegion r;
     r.setRects(rows.data(), int(rows.size()));
     return r;
 }
 
+} // namespace
+
+QRegion Line::footprint() const {
+    return strokeRows(m_x1, m_y1, m_x2, m_y2, m_width / 2.0 + 2);
+}
+
 void Line::rememberShown() {
+    // The stretch by the start as the screen shows it: drawn at the directions it had since it was
+    // last repainted whole, if the repaints since then grew the line only.
+    const bool slanted = m_x1 != m_x2 && m_y1 != m_y2;
+    const qreal dir = std::atan2(qreal(m_y2) - m_y1, qreal(m_x2) - m_x1);
+    if (std::exchange(m_grown, false) && m_start.known)
+        m_start = {true, std::min(m_start.lo, dir), std::max(m_start.hi, dir)};
+    else
+        m_start = {visible() && slanted, dir, dir};
     Element::rememberShown();
     m_was = {visible(), m_x1, m_y1, m_x2, m_y2, m_width};
 }
 
-QRegion Line::damage() const {
-    // A crisp solid line that only moved across itself (the time line, the guides beside the course)
-    // changes two thin strips along its edges, and its round ends.
+// A smoothed trace that keeps its start and turns a little as it grows (the traces of the runs)
+// changes only near its ends: from its start, the stroke lies within a 256th of a pixel of the one
+// on the screen as far as the turn allows. Only the rest is damaged, on the old line and the new.
+std::optional<QRegion> Line::grownDamage() const {
     const Shown& w = m_was;
-    const bool vertical = m_x1 == m_x2 && w.x1 == w.x2 && m_y1 == w.y1 && m_y2 == w.y2 && m_y1 != m_y2;
-    const bool horizontal = m_y1 == m_y2 && w.y1 == w.y2 && m_x1 == w.x1 && m_x2 == w.x2 && m_x1 != m_x2;
+    const bool slanted = m_x1 != m_x2 && m_y1 != m_y2 && w.x1 != w.x2 && w.y1 != w.y2;
+    if (!m_start.known || !w.visible || !visible() || w.width != m_width || m_width <= 1 ||
+        m_style != LineStyle::Solid || !slanted || w.x1 != m_x1 || w.y1 != m_y1)
+        return std::nullopt;
+    const qreal dx = qreal(m_x2) - m_x1, dy = qreal(m_y2) - m_y1;
+    const qreal wx = qreal(w.x2) - w.x1, wy = qreal(w.y2) - w.y1;
+    const qreal dir = std::atan2(dy, dx);
+    const qreal turn = std::max(std::abs(dir - m_start.lo), std::abs(dir - m_start.hi));
+    if (turn > 0.5)
+        return std::nullopt;
+    // In program pixels: at the full-screen scale on 4K a 81st of a device pixel, at 2.5 a 102nd; the
+    // screen check at 2.5 found a pixel 9 levels off at a 64th.
+    const qreal tolerance = 1.0 / 256;
+    const qreal length = std::hypot(dx, dy), was = std::hypot(wx, wy);
+    const qreal kept = std::min({turn > 0 ? tolerance / turn : length, length, was});
+    const qreal pad = m_width / 2.0 + 2;
+    // Short of half the line, the whole line is damaged instead: repainted, it starts afresh from the
+    // direction it has now.
+    if (kept < 4 * pad || kept < length / 2)
+        return std::nullopt;
+    m_grown = true;
+    QRegion r = strokeRows(m_x1 + dx * kept / length, m_y1 + dy * kept / length, m_x2, m_y2, pad);
+    r += strokeRows(w.x1 + wx * kept / was, w.y1 + wy * kept / was, w.x2, w.y2, pad);
+    return r;
+}
+
+QRegion Line::damage() const {
+    if (const std::optional<QRegion> grown = grownDamage())
+        return *grown;
+    // A crisp solid line that moved across itself (the time line, the guides beside the course), its
+    // ends perhaps along (the guides on the graph), changes two thin strips along its edges, and
+    // its round ends from where they were to where they are.
+    const Shown& w = m_was;
+    const bool vertical = m_x1 == m_x2 && w.x1 == w.x2 && m_y1 != m_y2 && w.y1 != w.y2;
+    const bool horizontal = m_y1 == m_y2 && w.y1 == w.y2 && m_x1 != m_x2 && w.x1 != w.x2;
     if (!w.visible || !visible() || w.width != m_width || m_style != LineStyle::Solid ||
         !(vertical || horizontal))
         return Element::damage();
@@ -121,20 +178,27 @@ QRegion Line::damage() const {
     // round-capped pieces drawn there.
     const qreal from = vertical ? w.x1 : w.y1, to = vertical ? m_x1 : m_y1;
     const qreal lo = std::min(from, to), hi = std::max(from, to);
-    const qreal a = vertical ? std::min(m_y1, m_y2) : std::min(m_x1, m_x2);
-    const qreal b = vertical ? std::max(m_y1, m_y2) : std::max(m_x1, m_x2);
+    const auto span = [vertical](float x1, float y1, float x2, float y2) {
+        return vertical ? std::pair<qreal, qreal>(std::min(y1, y2), std::max(y1, y2))
+                        : std::pair<qreal, qreal>(std::min(x1, x2), std::max(x1, x2));
+    };
+    const auto [a, b] = span(m_x1, m_y1, m_x2, m_y2);
+    const auto [wa, wb] = span(w.x1, w.y1, w.x2, w.y2);
     const qreal end = half + 2; // how far an end's pixels reach along the line: its cap, a pixel more
     const auto box = [&](qreal across0, qreal across1, qreal along0, qreal along1) {
         const QRectF r = vertical ? QRectF(QPointF(across0, along0), QPointF(across1, along1))
                                   : QRectF(QPointF(along0, across0), QPointF(along1, across1));
         return r.toAlignedRect();
     };
+    const qreal first = std::min(a, wa), last = std::max(b, wb);
     QRegion r;
-    r += box(lo - half - 1, hi - half + 1, a - end, b + end); // the edges before the line
-    r += box(lo + half - 1, hi + half + 1, a - end, b + end); // and after it
-    r += box(lo - half - 2, hi + half + 2, a - end, a + end); // the ends
-    r += box(lo - half - 2, hi + half + 2, b - end, b + end);
-    return r;
+    r += box(lo - half - 1, hi - half + 1, first - end, last + end);            // the edges before the line
+    r += box(lo + half - 1, hi + half + 1, first - end, last + end);            // and after it
+    r += box(lo - half - 2, hi + half + 2, first - end, std::max(a, wa) + end); // the ends
+    r += box(lo - half - 2, hi + half + 2, std::min(b, wb) - end, last + end);
+    // Where the ends travel far, a short line's old and new place are less.
+    const QRegion whole = Element::damage();
+    return area(r) <= area(whole) ? r : whole;
 }
 
 bool Line::stretchOver(const QRectF& r, qreal& t0, qreal& t1) const {

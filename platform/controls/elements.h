@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "property.h"
 
@@ -122,6 +123,13 @@ private:
         float x1, y1, x2, y2;
         int width;
     } m_was{};
+    // The directions the stretch by (X1, Y1) on the screen was drawn at, lo to hi, in radians.
+    struct Start {
+        bool known;
+        qreal lo, hi;
+    } m_start{};
+    mutable bool m_grown = false; // the last damage left the stretch by the start as it was
+    std::optional<QRegion> grownDamage() const;
     // The stretch of the line, as parameters 0..1 from (X1, Y1), whose stroke can reach r; false if none.
     bool stretchOver(const QRectF& r, qreal& t0, qreal& t1) const;
     float m_x1, m_y1, m_x2, m_y2;

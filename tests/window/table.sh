@@ -16,8 +16,8 @@ geometry() {
     xwininfo -id "$PW_WID" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
         /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
 }
-# The table lies under the picture (687 high), centred under its 1024: 888 x 214 at 1:1.
-TX=68 TY=687 TH=214
+# The table lies under the picture (687 high), centred under its 1024: 888 x 235 at 1:1 (the grid, then the formulas and their buttons).
+TX=68 TY=687 TH=235
 table_shown() { read -r _ _ w h < <(geometry) && [ "$w" -eq 1024 ] && [ "$h" -eq $((687 + TH)) ]; }
 table_gone() { read -r _ _ w h < <(geometry) && [ "$w" -eq 1024 ] && [ "$h" -eq 687 ]; }
 # The darkest grey inside a cell of the table: black digits, or white when empty.

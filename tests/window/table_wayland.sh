@@ -41,8 +41,8 @@ picture_corner() { # FILE [SCALE in 1/1000]: the picture's corner, from the titl
     read -r x y < <(title_corner "$1") || return 1
     echo $((x - 8 * ${2:-1000} / 1000)) $((y - 8 * ${2:-1000} / 1000))
 }
-# The picture and the table as one block of 1024 x 901, fitted into BOX (W H, in 1/1000 of a pixel).
-fit_into() { awk -v w="$1" -v h="$2" 'BEGIN {f = w / 1024; if (h / 901 < f) f = h / 901; printf "%d", f * 1000}'; }
+# The picture and the table as one block of 1024 x 922, fitted into BOX (W H, in 1/1000 of a pixel).
+fit_into() { awk -v w="$1" -v h="$2" 'BEGIN {f = w / 1024; if (h / 922 < f) f = h / 922; printf "%d", f * 1000}'; }
 
 export XDG_RUNTIME_DIR="$PW_TMP/runtime"
 xdotool mousemove 0 0 # weston follows X's pointer by relative moves
@@ -78,14 +78,14 @@ pw_check "the table's rows below the picture, fitted at $shared/1000" pw_wait 10
 read -r nx ny < <(picture_corner "$PW_TMP/open.png" "$shared")
 echo "    the picture at $nx,$ny"
 pw_check "both inside the window as it was (${ox},${oy} 1024x687)" test "$nx" -ge $((ox - 2)) -a "$ny" -ge $((oy - 2)) \
-    -a $((nx + 1024 * shared / 1000)) -le $((ox + 1026)) -a $((ny + 901 * shared / 1000)) -le $((oy + 689))
+    -a $((nx + 1024 * shared / 1000)) -le $((ox + 1026)) -a $((ny + 922 * shared / 1000)) -le $((oy + 689))
 
 pw_step "F11: the picture and the table share the screen"
 xdotool key F11
 fit=$(fit_into "$sw" "$sh")
 full() {
     shot "$PW_TMP/full.png" && read -r x y < <(picture_corner "$PW_TMP/full.png" "$fit") &&
-        [ $((y + 901 * fit / 1000)) -le $((sh + 2)) ] && [ "$y" -le 4 ] && table_at "$PW_TMP/full.png" "$x" "$y" "$fit"
+        [ $((y + 922 * fit / 1000)) -le $((sh + 2)) ] && [ "$y" -le 4 ] && table_at "$PW_TMP/full.png" "$x" "$y" "$fit"
 }
 pw_check "fitted at $fit/1000, the table below the picture" pw_wait 10 full
 

@@ -41,6 +41,24 @@ qreal platformRatio(const QWidget* window) {
     return s && s->handle() ? s->handle()->devicePixelRatio() : 1;
 }
 
+// The screen in device pixels. Under a platform ratio (Wayland) the platform's geometry is the
+// output's place in the compositor's space, which one compositor counts in logical pixels (KWin) and
+// another, in its default layout, in device pixels (mutter): the output's mode says which.
+QSizeF deviceSize(const QPlatformScreen* screen, qreal ratio) {
+    const QSize geometry = screen->geometry().size();
+    if (qFuzzyCompare(ratio, qreal(1)))
+        return geometry;
+    const QList<QPlatformScreen::Mode> modes = screen->modes();
+    const int current = screen->currentMode();
+    if (current < 0 || current >= modes.size() || modes[current].size.isEmpty())
+        return QSizeF(geometry) * ratio;
+    QSize mode = modes[current].size;
+    // A mode is the panel's own, before any rotation of the output.
+    if ((mode.width() > mode.height()) != (geometry.width() > geometry.height()))
+        mode.transpose();
+    return mode;
+}
+
 // The screen's own part of Qt's scale.
 void setScreenFactor(QScreen* screen, qreal factor) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
@@ -148,7 +166,7 @@ qreal WindowScale::fullScreenFactor() const {
     if (!screen || !screen->handle())
         return m_startFactor;
     const qreal ratio = platformRatio(m_window);
-    const QSizeF device = QSizeF(screen->handle()->geometry().size()) * ratio;
+    const QSizeF device = deviceSize(screen->handle(), ratio);
     const qreal fit = std::min(device.width() / m_design.width(), device.height() / m_design.height());
     // Qt gives the window the screen's size in whole program pixels, rounded to the nearest; where
     // that falls short of the screen, the last device column or row is never painted. A scale a
@@ -170,13 +188,27 @@ bool WindowScale::fits(qreal zoom) const {
     const QScreen* screen = m_window->screen();
     if (!screen || !screen->handle())
         return true;
-    const QSize room = screen->handle()->availableGeometry().size(); // the platform's pixels
+    // In device pixels: the window's size and frame are in the window's own pixels, the area in the
+    // screen's, which are not the same on every compositor.
+    const QPlatformScreen* native = screen->handle();
+    const qreal ratio = platformRatio(m_window);
+    const QSizeF device = deviceSize(native, ratio);
+    const QSize area = native->availableGeometry().size();
+    const QSize whole = native->geometry().size();
+    if (whole.isEmpty())
+        return true;
+    const qreal roomWidth = area.width() * device.width() / whole.width();
+    const qreal roomHeight = area.height() * device.height() / whole.height();
     const qreal factor = m_startFactor * zoom;
     const QMargins frame = frameMargins();
     const int width = int(std::ceil(m_design.width() * factor - 1e-9)) + frame.left() + frame.right();
     const int height = int(std::ceil(m_design.height() * factor - 1e-9)) + frame.top() + frame.bottom();
-    return width <= room.width() && height <= room.height();
+    return width * ratio <= roomWidth + 1e-6 && height * ratio <= roomHeight + 1e-6;
 #endif
+}
+
+bool WindowScale::placeKnown() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 void WindowScale::beginZoom() {
@@ -289,10 +321,13 @@ void WindowScale::setZoom(qreal zoom) {
     applyFactor(m_startFactor * zoom);
     renewBackingStore();
     m_window->resize(m_design);
-    if (zoom == 1 && m_home && handle)
-        handle->setPosition(*m_home);
-    else
-        keepOnScreen();
+    // Where the compositor keeps the place, the size alone.
+    if (placeKnown()) {
+        if (zoom == 1 && m_home && handle)
+            handle->setPosition(*m_home);
+        else
+            keepOnScreen();
+    }
     afterChange();
 }
 

@@ -45,6 +45,9 @@ public:
     void setZoom(qreal zoom);
     // Whether the normal window at `zoom`, with its frame, fits the screen's available area.
     bool fits(qreal zoom) const;
+    // Whether the program knows where its window is and may move it: not under Wayland, where the
+    // compositor alone places windows and tells no program where.
+    static bool placeKnown();
     // Full screen as asked for last; the window follows once the window system has answered.
     bool fullScreen() const { return m_wanted; }
     // On a screen smaller than the picture, the picture is drawn at 1 and shown shrunk to fit.

@@ -381,10 +381,16 @@ void WindowScale::request() {
     // resized by the program while it is full screen, which Wayland would refuse.
     beginRequest();
     applyFactor(m_fullScreen ? fullScreenFactor() : m_startFactor * m_zoom);
-    if (m_fullScreen)
+    // Qt's full screen drops a maximised state, and its way back gives the plain normal window:
+    // the window comes back as it was, maximised included.
+    if (m_fullScreen) {
+        m_maximized = m_window->windowState() & Qt::WindowMaximized;
         m_window->showFullScreen();
-    else
+    } else if (m_maximized) {
+        m_window->showMaximized();
+    } else {
         m_window->showNormal();
+    }
     placePicture();
     // A window manager that lets a request pass unanswered does not hold up the next one.
     m_noAnswer.start(1000);

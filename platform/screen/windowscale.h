@@ -98,6 +98,7 @@ private:
     qreal m_zoom = 1;
     bool m_fullScreen = false; // as shown: the scale and the picture's place follow it
     bool m_wanted = false;     // as asked for last
+    bool m_maximized = false;  // the normal window was maximised when full screen began
     Step m_step = Step::Settled;
     // What is asked for while a change is under way, taken once it is done: a zoom while the scale
     // changes (Next) or while the window system has not answered (Later), and full screen.

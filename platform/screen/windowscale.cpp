@@ -41,6 +41,24 @@ qreal platformRatio(const QWidget* window) {
     return s && s->handle() ? s->handle()->devicePixelRatio() : 1;
 }
 
+// Where a window is, and putting it there, in the window system's pixels: at 200 % Qt's own pixels
+// reach every other device pixel only, and a window the window manager put at 1501 would come back
+// at 1502 (private API: QPlatformWindow::geometry, setGeometry).
+QPoint placeOf(const QWindow* window) {
+    return window->handle() ? window->handle()->geometry().topLeft() : window->position();
+}
+void placeAt(QWindow* window, QPoint at) {
+    QPlatformWindow* native = window->handle();
+    if (!native) {
+        window->setPosition(at);
+        return;
+    }
+    // Qt's own first: it marks the place as the program's, which the platform window then keeps.
+    window->setPosition(QHighDpi::fromNativePixels(at, window));
+    if (native->geometry().topLeft() != at)
+        native->setGeometry(QRect(at, native->geometry().size()));
+}
+
 // The screen in device pixels. Under a platform ratio (Wayland) the platform's geometry is the
 // output's place in the compositor's space, which one compositor counts in logical pixels (KWin) and
 // another, in its default layout, in device pixels (mutter): the output's mode says which.
@@ -81,6 +99,15 @@ void setScreenFactor(QScreen* screen, qreal factor) {
     QWindowSystemInterface::flushWindowSystemEvents();
 }
 
+} // namespace
+#else
+namespace {
+QPoint placeOf(const QWindow* window) {
+    return window->position();
+}
+void placeAt(QWindow* window, QPoint at) {
+    window->setPosition(at);
+}
 } // namespace
 #endif
 
@@ -315,7 +342,7 @@ void WindowScale::setZoom(qreal zoom) {
         return;
     QWindow* handle = m_window->windowHandle();
     if (m_zoom == 1 && handle) // kept and put back at the scale of zoom 1, so that it comes back to the pixel
-        m_home = handle->position();
+        m_home = placeOf(handle);
     m_zoom = zoom;
     beginZoom();
     applyFactor(m_startFactor * zoom);
@@ -324,7 +351,7 @@ void WindowScale::setZoom(qreal zoom) {
     // Where the compositor keeps the place, the size alone.
     if (placeKnown()) {
         if (zoom == 1 && m_home && handle)
-            handle->setPosition(*m_home);
+            placeAt(handle, *m_home);
         else
             keepOnScreen();
     }
@@ -390,6 +417,7 @@ void WindowScale::request() {
         m_window->showMaximized();
     } else {
         m_window->showNormal();
+        m_restoreSize = true;
     }
     placePicture();
     // A window manager that lets a request pass unanswered does not hold up the next one.
@@ -409,6 +437,18 @@ void WindowScale::reported(bool fullScreen) {
     }
     if (fullScreen != m_fullScreen)
         adopt(fullScreen);
+}
+
+// A compositor gives a window back from full screen at the size it last saw in the normal state,
+// which a toggle answered in the middle of a change of scale may have left a pixel short (KWin:
+// 1023 for 1024 after F11 three times quickly): once back and settled, the normal window is its
+// own size again.
+void WindowScale::restoreSize() {
+    if (!m_restoreSize || m_fullScreen || m_wanted || m_step != Step::Settled)
+        return;
+    m_restoreSize = false;
+    if (m_window->size() != m_design && !(m_window->windowState() & Qt::WindowMaximized))
+        m_window->resize(m_design);
 }
 
 void WindowScale::unanswered() {
@@ -488,8 +528,10 @@ bool WindowScale::eventFilter(QObject* watched, QEvent* event) {
                 fitAtStart();
         }
     }
-    if (event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize) {
+        restoreSize();
         placePicture();
+    }
     return false;
 }
 

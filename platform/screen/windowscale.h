@@ -80,6 +80,7 @@ private:
     void request();
     void reported(bool fullScreen);
     void unanswered();
+    void restoreSize();
     void adopt(bool fullScreen);
     void watchWindow();
     void keepOnScreen();
@@ -96,9 +97,10 @@ private:
     qreal m_globalFactor = 1; // the part of it that QT_SCALE_FACTOR set
     qreal m_startScreenFactor = 1;
     qreal m_zoom = 1;
-    bool m_fullScreen = false; // as shown: the scale and the picture's place follow it
-    bool m_wanted = false;     // as asked for last
-    bool m_maximized = false;  // the normal window was maximised when full screen began
+    bool m_fullScreen = false;  // as shown: the scale and the picture's place follow it
+    bool m_wanted = false;      // as asked for last
+    bool m_maximized = false;   // the normal window was maximised when full screen began
+    bool m_restoreSize = false; // back from full screen: the next size once settled is checked
     Step m_step = Step::Settled;
     // What is asked for while a change is under way, taken once it is done: a zoom while the scale
     // changes (Next) or while the window system has not answered (Later), and full screen.
@@ -110,7 +112,7 @@ private:
     int m_frameLooks = 0;
     QPointer<QWindow> m_watched;
     QPointer<QScreen> m_changed;  // the screen whose scale was changed
-    std::optional<QPoint> m_home; // where the window was at zoom 1
+    std::optional<QPoint> m_home; // where the window was at zoom 1, in the window system's pixels
     QPoint m_origin;
 };
 

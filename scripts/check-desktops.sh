@@ -86,8 +86,9 @@ start_x() { # WxH
     bus_pid=$(cat "$tmp/bus.pid")
     socket=wayland-desk-$n
 }
-in_session() { # CMD...: with the case's runtime directory and bus, nothing else of this shell
-    env -i HOME="$tmp" PATH=/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$runtime" \
+in_session() { # CMD... &: with the case's runtime directory and bus, nothing else of this shell; in
+    # place of the background shell, so that $! is the command's own id
+    exec env -i HOME="$tmp" PATH=/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$runtime" \
         DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/bus" "$@"
 }
 
@@ -98,7 +99,11 @@ box_of() { # COLOUR: the bounding box of that colour in the last shot, "W H X Y"
         -format '%w %h %X %Y\n' info: 2>/dev/null | tr -d '+'
 }
 pixel() { /usr/bin/convert "$tmp/s.png" -format "%[fx:int(255*p{$1}.r+0.5)],%[fx:int(255*p{$1}.g+0.5)],%[fx:int(255*p{$1}.b+0.5)]" info:; }
-title() { shot && box_of 0,128,0; } # the title "比例の利用": W H X Y
+# The title "比例の利用", in the screen's top-left quarter, where it is in every state: W H X Y.
+title() {
+    shot && /usr/bin/convert "$tmp/s.png" -crop "$((screen_w / 2))x$((screen_h / 2))+0+0" +repage "$tmp/s.png" &&
+        box_of 0,128,0
+}
 still() { # the screen stands still for half a second
     shot && cp "$tmp/s.png" "$tmp/a.png" && sleep 0.5 && shot &&
         [ "$(/usr/bin/compare -metric AE "$tmp/a.png" "$tmp/s.png" null: 2>&1)" = 0 ]
@@ -159,7 +164,7 @@ wayland_case() { # COMPOSITOR SCALE
     else
         [ -x "$tmp/kwin_wayland" ] || cp /usr/bin/kwin_wayland "$tmp/kwin_wayland" # without its capability
         in_session KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 "$tmp/kwin_wayland" --x11-display "$DISPLAY" \
-            --width "$screen_w" --height "$screen_h" --scale "$scale" --socket "$socket" --no-lockscreen \
+            --width $((screen_w / scale)) --height $((screen_h / scale)) --scale "$scale" --socket "$socket" --no-lockscreen \
             >"$tmp/comp.log" 2>&1 &
     fi
     comp_pid=$!

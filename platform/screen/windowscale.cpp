@@ -193,7 +193,17 @@ qreal WindowScale::fullScreenFactor() const {
     if (!screen || !screen->handle())
         return m_startFactor;
     const qreal ratio = platformRatio(m_window);
-    const QSizeF device = deviceSize(screen->handle(), ratio);
+    return fitFactor(deviceSize(screen->handle(), ratio), ratio);
+#endif
+}
+
+// The largest scale at which the picture fits `device` pixels, in Qt's scale under `ratio`.
+qreal WindowScale::fitFactor(QSizeF device, qreal ratio) const {
+#if !PW_SCALE_PRIVATE
+    Q_UNUSED(device);
+    Q_UNUSED(ratio);
+    return m_startFactor;
+#else
     const qreal fit = std::min(device.width() / m_design.width(), device.height() / m_design.height());
     // Qt gives the window the screen's size in whole program pixels, rounded to the nearest; where
     // that falls short of the screen, the last device column or row is never painted. A scale a
@@ -439,6 +449,32 @@ void WindowScale::reported(bool fullScreen) {
         adopt(fullScreen);
 }
 
+// Under Wayland the window's full-screen size is the compositor's word for the screen's, where an
+// output's mode may be in logical pixels (KWin's nested output at scale 2 says 1920 x 1080 for a
+// 3840 x 2160 window): once the window has it, the scale follows it.
+void WindowScale::refitFullScreen() {
+#if PW_SCALE_PRIVATE
+    if (!m_fullScreen || !m_wanted || m_step != Step::Settled || placeKnown())
+        return;
+    const QWindow* w = m_window->windowHandle();
+    if (!w || !w->handle() || !(w->windowStates() & Qt::WindowFullScreen))
+        return;
+    const qreal ratio = platformRatio(m_window);
+    const QSize surface = w->handle()->geometry().size(); // the compositor's pixels
+    if (surface.isEmpty())
+        return;
+    const qreal fit = fitFactor(QSizeF(surface) * ratio, ratio);
+    if (std::abs(fit * ratio - scale()) < 1e-3)
+        return;
+    applyFactor(fit);
+    // No answer comes of the compositor's for a scale: the window's size in Qt's pixels follows
+    // once Qt hears its place again.
+    QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
+        m_window->windowHandle(), w->handle()->geometry());
+    placePicture();
+#endif
+}
+
 // A compositor gives a window back from full screen at the size it last saw in the normal state,
 // which a toggle answered in the middle of a change of scale may have left a pixel short (KWin:
 // 1023 for 1024 after F11 three times quickly): once back and settled, the normal window is its
@@ -530,6 +566,7 @@ bool WindowScale::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::Resize) {
         restoreSize();
+        refitFullScreen();
         placePicture();
     }
     return false;

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QSize>
+#include <QSizeF>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
@@ -77,6 +78,8 @@ private:
     void applyFactor(qreal factor);
     void renewBackingStore();
     qreal fullScreenFactor() const;
+    qreal fitFactor(QSizeF device, qreal ratio) const;
+    void refitFullScreen();
     void request();
     void reported(bool fullScreen);
     void unanswered();

@@ -12,7 +12,7 @@
 # XDG_RUNTIME_DIR, session bus and Wayland socket (wayland-desk-N). mutter runs without Xwayland
 # (--no-x11), which would take the first free display of all; kwin_wayland runs from a copy without
 # the file capability Debian gives it, which a process here may not take.
-# shellcheck disable=SC2317 # checks run through check
+# shellcheck disable=SC2317,SC2034 # checks run through check; the ids are read by name in stop
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$root/build/app/proportion-walk}
@@ -81,7 +81,7 @@ start_x() { # WxH
     export DISPLAY=":$n"
     wait_for 10 xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on :$n" >&2; return 1; }
     runtime=$tmp/runtime-$n
-    mkdir -m 700 -p "$runtime"
+    mkdir -m 700 "$runtime" 2>/dev/null || chmod 700 "$runtime"
     dbus-daemon --session --fork --print-pid=1 --address="unix:path=$runtime/bus" >"$tmp/bus.pid" || return 1
     bus_pid=$(cat "$tmp/bus.pid")
     socket=wayland-desk-$n

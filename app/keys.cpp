@@ -183,8 +183,10 @@ void WindowKeys::leaveFullScreen() {
 
 void WindowKeys::zoomIn() {
     // A step that would not fit on the screen is not taken: the window stops at the largest that does.
+    // Where the compositor places the window and tells no one where (Wayland), a larger window may
+    // run off the screen wherever it is, and the program could not move it back: not taken.
     const auto next = std::upper_bound(std::begin(kZoomSteps), std::end(kZoomSteps), m_scale.zoom());
-    if (next != std::end(kZoomSteps) && m_scale.fits(*next))
+    if (next != std::end(kZoomSteps) && m_scale.fits(*next) && platform::WindowScale::placeKnown())
         m_scale.setZoom(*next);
 }
 

@@ -41,6 +41,42 @@ qreal platformRatio(const QWidget* window) {
     return s && s->handle() ? s->handle()->devicePixelRatio() : 1;
 }
 
+// Where a window is, and putting it there, in the window system's pixels: at 200 % Qt's own pixels
+// reach every other device pixel only, and a window the window manager put at 1501 would come back
+// at 1502 (private API: QPlatformWindow::geometry, setGeometry).
+QPoint placeOf(const QWindow* window) {
+    return window->handle() ? window->handle()->geometry().topLeft() : window->position();
+}
+void placeAt(QWindow* window, QPoint at) {
+    QPlatformWindow* native = window->handle();
+    if (!native) {
+        window->setPosition(at);
+        return;
+    }
+    // Qt's own first: it marks the place as the program's, which the platform window then keeps.
+    window->setPosition(QHighDpi::fromNativePixels(at, window));
+    if (native->geometry().topLeft() != at)
+        native->setGeometry(QRect(at, native->geometry().size()));
+}
+
+// The screen in device pixels. Under a platform ratio (Wayland) the platform's geometry is the
+// output's place in the compositor's space, which one compositor counts in logical pixels (KWin) and
+// another, in its default layout, in device pixels (mutter): the output's mode says which.
+QSizeF deviceSize(const QPlatformScreen* screen, qreal ratio) {
+    const QSize geometry = screen->geometry().size();
+    if (qFuzzyCompare(ratio, qreal(1)))
+        return geometry;
+    const QList<QPlatformScreen::Mode> modes = screen->modes();
+    const int current = screen->currentMode();
+    if (current < 0 || current >= modes.size() || modes[current].size.isEmpty())
+        return QSizeF(geometry) * ratio;
+    QSize mode = modes[current].size;
+    // A mode is the panel's own, before any rotation of the output.
+    if ((mode.width() > mode.height()) != (geometry.width() > geometry.height()))
+        mode.transpose();
+    return mode;
+}
+
 // The screen's own part of Qt's scale.
 void setScreenFactor(QScreen* screen, qreal factor) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
@@ -63,6 +99,15 @@ void setScreenFactor(QScreen* screen, qreal factor) {
     QWindowSystemInterface::flushWindowSystemEvents();
 }
 
+} // namespace
+#else
+namespace {
+QPoint placeOf(const QWindow* window) {
+    return window->position();
+}
+void placeAt(QWindow* window, QPoint at) {
+    window->setPosition(at);
+}
 } // namespace
 #endif
 
@@ -148,7 +193,17 @@ qreal WindowScale::fullScreenFactor() const {
     if (!screen || !screen->handle())
         return m_startFactor;
     const qreal ratio = platformRatio(m_window);
-    const QSizeF device = QSizeF(screen->handle()->geometry().size()) * ratio;
+    return fitFactor(deviceSize(screen->handle(), ratio), ratio);
+#endif
+}
+
+// The largest scale at which the picture fits `device` pixels, in Qt's scale under `ratio`.
+qreal WindowScale::fitFactor(QSizeF device, qreal ratio) const {
+#if !PW_SCALE_PRIVATE
+    Q_UNUSED(device);
+    Q_UNUSED(ratio);
+    return m_startFactor;
+#else
     const QSize size = whole(true);
     const qreal fit = std::min(device.width() / size.width(), device.height() / size.height());
     // Qt gives the window the screen's size in whole program pixels, rounded to the nearest; where
@@ -171,14 +226,28 @@ bool WindowScale::fits(qreal zoom) const {
     const QScreen* screen = m_window->screen();
     if (!screen || !screen->handle())
         return true;
-    const QSize room = screen->handle()->availableGeometry().size(); // the platform's pixels
+    // In device pixels: the window's size and frame are in the window's own pixels, the area in the
+    // screen's, which are not the same on every compositor.
+    const QPlatformScreen* native = screen->handle();
+    const qreal ratio = platformRatio(m_window);
+    const QSizeF device = deviceSize(native, ratio);
+    const QSize area = native->availableGeometry().size();
+    const QSize whole = native->geometry().size();
+    if (whole.isEmpty())
+        return true;
+    const qreal roomWidth = area.width() * device.width() / whole.width();
+    const qreal roomHeight = area.height() * device.height() / whole.height();
     const qreal factor = m_startFactor * zoom;
     const QMargins frame = frameMargins();
     const QSize size = sharesWindow() ? m_design : whole(false); // shared, the window keeps its size
     const int width = int(std::ceil(size.width() * factor - 1e-9)) + frame.left() + frame.right();
     const int height = int(std::ceil(size.height() * factor - 1e-9)) + frame.top() + frame.bottom();
-    return width <= room.width() && height <= room.height();
+    return width * ratio <= roomWidth + 1e-6 && height * ratio <= roomHeight + 1e-6;
 #endif
+}
+
+bool WindowScale::placeKnown() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 void WindowScale::beginZoom() {
@@ -289,10 +358,10 @@ void WindowScale::setZoom(qreal zoom) {
     if (zoom == m_zoom && m_window->size() == size && !m_shared)
         return;
     QWindow* handle = m_window->windowHandle();
-    // Kept and put back at the scale of zoom 1, so that it comes back to the pixel; not while a panel
-    // has moved it.
+    // Kept and put back at the scale of zoom 1, in the window system's pixels, so that it comes back to
+    // the pixel; not while a panel has moved it.
     if (m_zoom == 1 && zoom != 1 && handle && !m_panel && !m_beforePanel)
-        m_home = handle->position();
+        m_home = placeOf(handle);
     beginZoom();
     if (zoom != m_zoom || std::exchange(m_shared, false)) {
         m_zoom = zoom;
@@ -301,14 +370,17 @@ void WindowScale::setZoom(qreal zoom) {
     }
     m_window->resize(size);
     placePicture();
-    if (m_beforePanel && !m_panel && handle) {
-        handle->setPosition(*std::exchange(m_beforePanel, std::nullopt));
-    } else if (zoom == 1 && m_home && handle) {
-        handle->setPosition(*m_home);
-        if (m_panel)
+    // Where the compositor keeps the place, the size alone.
+    if (placeKnown()) {
+        if (m_beforePanel && !m_panel && handle) {
+            placeAt(handle, *std::exchange(m_beforePanel, std::nullopt));
+        } else if (zoom == 1 && m_home && handle) {
+            placeAt(handle, *m_home);
+            if (m_panel)
+                keepOnScreen();
+        } else {
             keepOnScreen();
-    } else {
-        keepOnScreen();
+        }
     }
     afterChange();
 }
@@ -363,7 +435,7 @@ QSize WindowScale::whole(bool fullScreen) const {
 void WindowScale::setPanel(QWidget* panel) {
     if (panel && !m_panel && !m_fullScreen && !m_wanted)
         if (const QWindow* handle = m_window->windowHandle())
-            m_beforePanel = handle->position();
+            m_beforePanel = placeOf(handle);
     m_panel = panel;
     // In full screen at once, unless the window system has yet to answer a request: then with its answer.
     m_panelPending = m_fullScreen && awaiting();
@@ -492,10 +564,17 @@ void WindowScale::request() {
     // resized by the program while it is full screen, which Wayland would refuse.
     beginRequest();
     applyFactor(m_fullScreen ? fullScreenFactor() : m_startFactor * m_zoom);
-    if (m_fullScreen)
+    // Qt's full screen drops a maximised state, and its way back gives the plain normal window:
+    // the window comes back as it was, maximised included.
+    if (m_fullScreen) {
+        m_maximized = m_window->windowState() & Qt::WindowMaximized;
         m_window->showFullScreen();
-    else
+    } else if (m_maximized) {
+        m_window->showMaximized();
+    } else {
         m_window->showNormal();
+        m_restoreSize = true;
+    }
     placePicture();
     // A window manager that lets a request pass unanswered does not hold up the next one.
     m_noAnswer.start(1000);
@@ -514,6 +593,44 @@ void WindowScale::reported(bool fullScreen) {
     }
     if (fullScreen != m_fullScreen)
         adopt(fullScreen);
+}
+
+// Under Wayland the window's full-screen size is the compositor's word for the screen's, where an
+// output's mode may be in logical pixels (KWin's nested output at scale 2 says 1920 x 1080 for a
+// 3840 x 2160 window): once the window has it, the scale follows it.
+void WindowScale::refitFullScreen() {
+#if PW_SCALE_PRIVATE
+    if (!m_fullScreen || !m_wanted || m_step != Step::Settled || placeKnown())
+        return;
+    const QWindow* w = m_window->windowHandle();
+    if (!w || !w->handle() || !(w->windowStates() & Qt::WindowFullScreen))
+        return;
+    const qreal ratio = platformRatio(m_window);
+    const QSize surface = w->handle()->geometry().size(); // the compositor's pixels
+    if (surface.isEmpty())
+        return;
+    const qreal fit = fitFactor(QSizeF(surface) * ratio, ratio);
+    if (std::abs(fit * ratio - scale()) < 1e-3)
+        return;
+    applyFactor(fit);
+    // No answer comes of the compositor's for a scale: the window's size in Qt's pixels follows
+    // once Qt hears its place again.
+    QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
+        m_window->windowHandle(), w->handle()->geometry());
+    placePicture();
+#endif
+}
+
+// A compositor gives a window back from full screen at the size it last saw in the normal state,
+// which a toggle answered in the middle of a change of scale may have left a pixel short (KWin:
+// 1023 for 1024 after F11 three times quickly): once back and settled, the normal window is its
+// own size again.
+void WindowScale::restoreSize() {
+    if (!m_restoreSize || m_fullScreen || m_wanted || m_step != Step::Settled)
+        return;
+    m_restoreSize = false;
+    if (m_window->size() != m_design && !(m_window->windowState() & Qt::WindowMaximized))
+        m_window->resize(m_design);
 }
 
 void WindowScale::unanswered() {
@@ -611,8 +728,11 @@ bool WindowScale::eventFilter(QObject* watched, QEvent* event) {
                 fitAtStart();
         }
     }
-    if (event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize) {
+        restoreSize();
+        refitFullScreen();
         placePicture();
+    }
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QSize>
+#include <QSizeF>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
@@ -45,6 +46,9 @@ public:
     void setZoom(qreal zoom);
     // Whether the normal window at `zoom`, with its frame, fits the screen's available area.
     bool fits(qreal zoom) const;
+    // Whether the program knows where its window is and may move it: not under Wayland, where the
+    // compositor alone places windows and tells no program where.
+    static bool placeKnown();
     // Full screen as asked for last; the window follows once the window system has answered.
     bool fullScreen() const { return m_wanted; }
     // On a screen smaller than the picture, the picture is drawn at 1 and shown shrunk to fit.
@@ -87,9 +91,12 @@ private:
     void applyFactor(qreal factor);
     void renewBackingStore();
     qreal fullScreenFactor() const;
+    qreal fitFactor(QSizeF device, qreal ratio) const;
+    void refitFullScreen();
     void request();
     void reported(bool fullScreen);
     void unanswered();
+    void restoreSize();
     void adopt(bool fullScreen);
     void watchWindow();
     void keepOnScreen();
@@ -113,8 +120,10 @@ private:
     qreal m_globalFactor = 1; // the part of it that QT_SCALE_FACTOR set
     qreal m_startScreenFactor = 1;
     qreal m_zoom = 1;
-    bool m_fullScreen = false; // as shown: the scale and the picture's place follow it
-    bool m_wanted = false;     // as asked for last
+    bool m_fullScreen = false;  // as shown: the scale and the picture's place follow it
+    bool m_wanted = false;      // as asked for last
+    bool m_maximized = false;   // the normal window was maximised when full screen began
+    bool m_restoreSize = false; // back from full screen: the next size once settled is checked
     Step m_step = Step::Settled;
     // What is asked for while a change is under way, taken once it is done: a zoom while the scale
     // changes (Next) or while the window system has not answered (Later), and full screen.
@@ -126,7 +135,7 @@ private:
     int m_frameLooks = 0;
     QPointer<QWindow> m_watched;
     QPointer<QScreen> m_changed;  // the screen whose scale was changed
-    std::optional<QPoint> m_home; // where the window was at zoom 1
+    std::optional<QPoint> m_home; // where the window was at zoom 1, in the window system's pixels
     QPoint m_origin;
     QPointer<QWidget> m_panel;
     std::optional<QPoint> m_beforePanel; // where the window was before the panel came

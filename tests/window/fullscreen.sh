@@ -7,7 +7,7 @@
 # 5.0 still waits after F11 twice and "次" takes it to 10.0; Ctrl++ is skipped where the window would
 # not fit, Ctrl+0 gives back 1024 x 687; Ctrl+C in full screen copies the picture alone; the pen held
 # down across F11 and Esc at a stop leaves the window manager and the program agreeing, and Ctrl+Z
-# takes the stroke back whole.
+# takes the stroke back whole; a maximised window comes back from full screen maximised.
 # shellcheck disable=SC2054,SC2317 # points are "X,Y" words; checks run through pw_check
 set -euo pipefail
 source "$(dirname "$0")/lib.bash"
@@ -180,6 +180,27 @@ sleep 0.5
 differ=$(/usr/bin/compare -metric AE "$PW_TMP/before-pen.png" "$PW_TMP/undone.png" null: 2>&1 || true)
 pw_check "Ctrl+Z takes the stroke back whole ($differ pixels differ from before it)" test "$differ" = 0
 pw_expect_pixels 0 "still at 10.0" "${at_10_0[@]}" || pw_check "the run still waits at 10.0" false
+
+pw_step "a maximised window comes back maximised from full screen, by F11 and by Esc"
+source "$(dirname "$0")/wmstate.bash"
+pw_wm_state "$PW_WID" add _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ
+pw_wait 10 pw_maximized "$PW_WID" || pw_fail "openbox did not maximise the window: $(geometry)"
+sleep 0.5
+maximised=$(geometry)
+for leave in F11 Escape; do
+    key F11
+    pw_wait 10 size_is 1280x1024 || pw_fail "F11 on the maximised window did not fill the screen: $(geometry)"
+    key "$leave"
+    pw_wait 10 pw_maximized "$PW_WID" || pw_check "$leave gave back the maximised state ($(xprop -id "$PW_WID" _NET_WM_STATE))" false
+    pw_wait 10 test "$(geometry)" = "$maximised" || pw_check "$leave gave back the maximised window $maximised (got $(geometry))" false
+done
+pw_wm_state "$PW_WID" remove _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ
+pw_wait 10 size_is 1024x687 || pw_check "unmaximised, the window is 1024x687 again (got $(geometry))" false
+key F11
+pw_wait 10 size_is 1280x1024 || pw_fail "F11 did not fill the screen: $(geometry)"
+key Escape
+pw_wait 10 size_is 1024x687 || pw_check "Esc gave back the plain 1024x687 window (got $(geometry))" false
+pw_check "and not maximised" bash -c "! xprop -id $PW_WID _NET_WM_STATE | grep -q MAXIMIZED"
 
 pw_close
 pw_expect_exit 0 10

@@ -6,7 +6,8 @@
 # F11, Esc, Ctrl+0. Sizes, places and the window manager's state are read back from the X server,
 # and pixels of the picture from the screen: full screen covers the screen to its last pixel with the
 # whole picture, centred; the window and the window manager agree; zoom never leaves the screen;
-# Ctrl+0 gives back the window it opened as, where it opened. Then, on 1920 x 1080 at 96 dpi, the
+# Ctrl+0 gives back the window it opened as, where it opened, and at 200 % a place on an odd device
+# pixel to the pixel. Then, on 1920 x 1080 at 96 dpi, the
 # zoom steps' sizes and Ctrl+Y in the speed box after a pen stroke was taken back.
 # shellcheck disable=SC2317 # checks run through pw_check
 set -euo pipefail
@@ -187,6 +188,20 @@ run_screen() { # WxH DPI
     key ctrl+0
     settle
     check_opening "Ctrl++ F11 Esc Ctrl+0"
+    if [ "$size" = 3840x2160 ]; then
+        # A place Qt's own pixels at 200 % do not reach (odd device pixels), as a window manager or
+        # the user may choose: Ctrl+0 comes back to it to the pixel, after steps that moved the window.
+        xdotool windowmove "$PW_WID" 1501 701
+        settle
+        local moved
+        moved=$(geometry)
+        key ctrl+plus ctrl+plus
+        settle
+        echo "    moved to $moved, Ctrl++ twice: $(geometry)"
+        key ctrl+0
+        settle
+        pw_check "Ctrl+0 back at $moved after Ctrl++ twice (got $(geometry))" test "$(geometry)" = "$moved"
+    fi
     pw_check "still running" pw_running
     pw_check "nothing on stderr: $(head -c 300 "$PW_TMP/program.log")" test ! -s "$PW_TMP/program.log"
     stop_screen

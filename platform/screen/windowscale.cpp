@@ -232,11 +232,11 @@ bool WindowScale::fits(qreal zoom) const {
     const qreal ratio = platformRatio(m_window);
     const QSizeF device = deviceSize(native, ratio);
     const QSize area = native->availableGeometry().size();
-    const QSize whole = native->geometry().size();
-    if (whole.isEmpty())
+    const QSize screenSize = native->geometry().size();
+    if (screenSize.isEmpty())
         return true;
-    const qreal roomWidth = area.width() * device.width() / whole.width();
-    const qreal roomHeight = area.height() * device.height() / whole.height();
+    const qreal roomWidth = area.width() * device.width() / screenSize.width();
+    const qreal roomHeight = area.height() * device.height() / screenSize.height();
     const qreal factor = m_startFactor * zoom;
     const QMargins frame = frameMargins();
     const QSize size = sharesWindow() ? m_design : whole(false); // shared, the window keeps its size

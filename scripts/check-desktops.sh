@@ -197,11 +197,25 @@ wayland_case() { # COMPOSITOR SCALE
     check "T, then F11 fills the screen" wait_for 10 corners_full
     xdotool key Escape
     check "and Esc leaves full screen" wait_for 10 eval '! corners_full'
+    sleep 1
+    # The window keeps its size under Wayland: the picture and the table share it, the title narrower.
+    local shared_w
+    read -r shared_w _ < <(title)
     xdotool key ctrl+plus
     sleep 1
-    check "and Ctrl++ is not taken" eval '! corners_full && [ "$(title | cut -d" " -f1)" = "$title_w" ]'
+    check "and Ctrl++ is not taken" eval '! corners_full && [ "$(title | cut -d" " -f1)" = "$shared_w" ]'
     xdotool key t
     sleep 1
+    check "T again gives the picture back its size" wait_for 10 eval '[ "$(title | cut -d" " -f1)" = "$title_w" ] && is_normal'
+    # Full screen, the table opened and closed in it, then left: the window as it was.
+    xdotool key F11
+    sleep 1
+    xdotool key t
+    sleep 1
+    xdotool key t
+    sleep 1
+    xdotool key Escape
+    check "the table opened and closed in full screen, Esc: the window as it was" wait_for 10 eval '! corners_full && [ "$(title | cut -d" " -f1)" = "$title_w" ] && is_normal'
     check "still running" kill -0 "$prog_pid"
     check "nothing on stderr" test ! -s "$tmp/program.log"
     [ -s "$tmp/program.log" ] && head -5 "$tmp/program.log" | sed 's/^/      /'

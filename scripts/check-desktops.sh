@@ -216,6 +216,26 @@ wayland_case() { # COMPOSITOR SCALE
     sleep 1
     xdotool key Escape
     check "the table opened and closed in full screen, Esc: the window as it was" wait_for 10 eval '! corners_full && [ "$(title | cut -d" " -f1)" = "$title_w" ] && is_normal'
+    # The sequence a review found leaving the table at its full-screen size, with a stale title bar.
+    xdotool key F11
+    sleep 1
+    xdotool key t
+    sleep 1
+    click_window
+    xdotool key Escape
+    sleep 1
+    xdotool key t
+    sleep 1
+    xdotool key F11
+    sleep 1
+    xdotool key t
+    sleep 1
+    click_window
+    xdotool key Escape
+    check "F11, T, a click, Esc, T, F11, T, a click, Esc: the window with the table at its size" wait_for 10 eval '! corners_full && [ "$(title | cut -d" " -f1)" = "$shared_w" ]'
+    xdotool key t
+    sleep 1
+    check "and T: the picture at its size" wait_for 10 eval '[ "$(title | cut -d" " -f1)" = "$title_w" ] && is_normal'
     check "still running" kill -0 "$prog_pid"
     check "nothing on stderr" test ! -s "$tmp/program.log"
     [ -s "$tmp/program.log" ] && head -5 "$tmp/program.log" | sed 's/^/      /'

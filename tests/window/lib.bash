@@ -47,6 +47,7 @@
 #                          as pw_expect_pixels, but the points must be seen twice, half a second
 #                          apart: the picture stands still (a pause, or a long wait).
 #   pw_wait TIMEOUT CMD…   runs CMD every 0.1 s until it succeeds; returns 1 after TIMEOUT seconds.
+#   pw_settle_on CMD…      waits (up to 10 s) until CMD prints the same twice half a second apart.
 #
 # Colours of the window, as the pixel helpers print them
 #   PW_BACK (the window's back), PW_STRIP (the course strip), PW_WHITE (gamen's back), PW_GRID (grid
@@ -173,6 +174,18 @@ pw_wait() {
     until "$@"; do
         [ "$(date +%s%N)" -lt "$deadline" ] || return 1
         sleep 0.1
+    done
+}
+
+# Until CMD prints the same twice half a second apart (the window has stopped moving), for up to 10 s.
+pw_settle_on() {
+    local a b
+    a=$("$@")
+    for _ in $(seq 20); do
+        sleep 0.5
+        b=$("$@")
+        [ "$a" = "$b" ] && return 0
+        a=$b
     done
 }
 

@@ -42,16 +42,7 @@ one_screen() { # WxH DISPLAY
     pw_start_openbox
     geometry() { xwininfo -id "$PW_WID" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
         /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'; }
-    settle() { # the window stands still for half a second
-        local a b
-        a=$(geometry)
-        for _ in $(seq 20); do
-            sleep 0.5
-            b=$(geometry)
-            [ "$a" = "$b" ] && return 0
-            a=$b
-        done
-    }
+    settle() { pw_settle_on geometry; }
     key() { xdotool key --window "$PW_WID" "$@" 2>/dev/null; }
     placed() { timeout 60 /usr/bin/python3 "$here/placement.py" "$PW_PID" "$sw" "$sh" "$size $1"; }
     # At the window's left edge, the window's back at any scale it opens at.

@@ -51,16 +51,7 @@ geometry() {
 }
 full_state() { xprop -id "$PW_WID" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
 key() { xdotool key --window "$PW_WID" "$@" 2>/dev/null; }
-settle() { # the window stands still for half a second
-    local a b
-    a=$(geometry)
-    for _ in $(seq 20); do
-        sleep 0.5
-        b=$(geometry)
-        [ "$a" = "$b" ] && return 0
-        a=$b
-    done
-}
+settle() { pw_settle_on geometry; }
 
 # The screen in full screen: window and window manager agree, the window is the screen, its last
 # column and row are painted, and the picture is the largest that fits, centred: the title's

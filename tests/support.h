@@ -63,6 +63,25 @@ struct Harness {
     }
 };
 
+// A class that lets manual runs go on: "次" is pressed whenever a run has stood at the same time
+// text for a few pumps. `each` acts on every pump besides.
+struct GoesOnAtStops : Harness {
+    QString lastText;
+    int same = 0;
+    std::function<void(Form1&)> each;
+    GoesOnAtStops() {
+        onPump = [this](Form1& f) {
+            const QString t = f.Text1.Text;
+            same = t == lastText ? same + 1 : 0;
+            lastText = t;
+            if (same == 5 && f.Command6.Enabled)
+                click(f.Command6);
+            if (each)
+                each(f);
+        };
+    }
+};
+
 // QTEST_MAIN for a window enlarged by QT_SCALE_FACTOR, set before the application reads it, as a
 // teacher's shell would set it.
 template <class Test> int runAtScale(double scale, int argc, char** argv) {

@@ -30,21 +30,9 @@ const QString kQ = QStringLiteral("Ｑさん　ｙ＝６０×ｘ");
 const QString kLegend = QStringLiteral("ｘ：時間（分）　ｙ：道のり（ｍ）");
 const QString kHidden = QStringLiteral("？");
 
-// A table opened with the keys in it, and "次" pressed whenever a manual run has stood still a while.
-struct Classroom : Harness {
-    QString lastText;
-    int same = 0;
-    std::function<void(Form1&)> each;
+// A table opened with the keys in it; manual runs go on at their stops.
+struct Classroom : GoesOnAtStops {
     Classroom() {
-        onPump = [this](Form1& f) {
-            const QString t = f.Text1.Text;
-            same = t == lastText ? same + 1 : 0;
-            lastText = t;
-            if (same == 5 && f.Command6.Enabled)
-                click(f.Command6);
-            if (each)
-                each(f);
-        };
         table().toggle();
         focusTable();
     }

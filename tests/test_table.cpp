@@ -42,22 +42,7 @@ int filledColumns(ValuesTable& t, Row row) {
     return n;
 }
 
-// Presses "次" whenever a manual run has stood at the same time text for a few pumps.
-struct AtWindow : Harness {
-    QString lastText;
-    int same = 0;
-    std::function<void(Form1&)> each;
-    AtWindow() {
-        onPump = [this](Form1& f) {
-            const QString t = f.Text1.Text;
-            same = t == lastText ? same + 1 : 0;
-            lastText = t;
-            if (same == 5 && f.Command6.Enabled)
-                click(f.Command6);
-            if (each)
-                each(f);
-        };
-    }
+struct AtWindow : GoesOnAtStops {
     ValuesTable& table() { return additionOf<ValuesTable>(*form); }
 };
 

@@ -365,14 +365,15 @@ x11_case() { # WM
     check "unmaximised, the window is 1024x687" size_is 1024x687
     xdotool mousemove --window "$wid" 268 400 click 1
     sleep 0.3
-    xdotool key t
-    sleep 1.5
+    # The table in the window: 235 pixels more below the picture.
+    x_keys t
+    check "T grows the window to hold the table" size_is 1024x922
     x_keys F11
     check "T, then F11 fills the screen" geometry_is "0,0 ${screen_w}x$screen_h"
     x_keys Escape
-    check "and Esc gives back the window" size_is 1024x687
-    xdotool key t
-    sleep 0.5
+    check "and Esc gives back the window with the table" size_is 1024x922
+    x_keys t
+    check "T again gives back the window without it" size_is 1024x687
     check "still running" kill -0 "$prog_pid"
     check "nothing on stderr" test ! -s "$tmp/program.log"
     [ -s "$tmp/program.log" ] && head -5 "$tmp/program.log" | sed 's/^/      /'

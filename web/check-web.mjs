@@ -26,6 +26,9 @@ const graph = { x: 280, y: 96, width: 729, height: 577 };
 // high as the face's metrics make them (the table is 214 high under X11, about 235 in a page).
 const table = { x: 68, y: design.height };
 const rowHeader = (row) => [table.x + 8 + 60, table.y + 8 + 1 + row * 34 + 17];
+// The button 式 beside the formulas, and where their lines go (the first, P's, under the grid).
+const formulaButton = [table.x + 765, table.y + 172];
+const formulaLine = { x: table.x + 10, y: table.y + 8 + 138 + 6, width: 200, height: 20 };
 const cellOf = (row, column) => ({ x: table.x + 8 + 1 + 150 + column * 60 + 8, y: table.y + 8 + 1 + row * 34 + 6,
                                    width: 44, height: 22 });
 
@@ -339,6 +342,16 @@ for (const build of (process.env.PW_WEB_BUILDS || "jspi asyncify").split(" ")) {
       check(darkest[0] < 80 && darkest[1] > 240 && darkest[2] > 240,
             `P's 40 cell holds the run's value, its 45 and Q's are empty (darkest ${darkest})`);
       fs.writeFileSync(path.join(outDir, `${build}-table-run.png`), await page.screenshot());
+      // The button 式 shows the formula of the row the run filled, and hides it again.
+      const hidden = (await readPicture(page, tf, [], [formulaLine])).darkest[0];
+      await click(page, tf, formulaButton);
+      await settle(page, 5000);
+      fs.writeFileSync(path.join(outDir, `${build}-formulas.png`), await page.screenshot());
+      const shown = (await readPicture(page, tf, [], [formulaLine])).darkest[0];
+      check(hidden > 200 && shown < 80, `式 shows P's formula under the grid (darkest ${hidden}, then ${shown})`);
+      await click(page, tf, formulaButton);
+      await settle(page, 5000);
+      check((await readPicture(page, tf, [], [formulaLine])).darkest[0] > 200, "式 again hides it");
       await page.keyboard.press("t");
       check((await settle(page, 5000)) === ended, "T closes the table: the picture as the run left it");
     }

@@ -5,7 +5,8 @@
 #
 # 1. scripts/build-windows.sh with the test programs (PW_WINDOWS_TESTS=ON);
 # 2. every offscreen test program under wine64, but the few named below that cannot run there;
-# 3. the real window under Wine in Xvfb with openbox: the caption, a run played to its end, the
+# 3. the real window under Wine in Xvfb with openbox: the caption, a run played to its end, the table
+#    (T) inside the window below the picture, which stays as it was, with F showing the formulas, the
 #    deepest nesting the window tests reach, and "終了" ending the program with status 0;
 # 4. the .msi installed with msiexec /qn, the program started from Program Files, then removed.
 # Wine's own prefix is kept under ~/.cache/proportion-walk/wine (made on the first run). Xvfb takes
@@ -160,6 +161,97 @@ ended() { # SECONDS: waits for the program's end; sets status
   wait "$pid" || status=$?
 }
 
+# The table of values (T) inside the window, below the picture (687 high), centred under its 1024:
+# 888 wide at 1:1, its grid of fixed cells 8 in from the table's corner, the formulas under the grid.
+# Their lines are as high as the face's metrics make them: 214 in all under X11, 235 under Wine.
+TX=68 TY=687
+geometry() { # the window's client area on the screen: X Y WIDTH HEIGHT
+  xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+}
+sized() { read -r _ _ w h < <(geometry) && [ "$w" -eq "$1" ] && [ "$h" -eq "$2" ]; }
+# Grown below the picture by the table: its grid and margins at least, the formulas' lines not twice.
+grown() { read -r _ _ w h < <(geometry) && [ "$w" -eq 1024 ] && [ "$h" -ge $((TY + 160)) ] && [ "$h" -le $((TY + 300)) ]; }
+wait_for() { # SECONDS CMD...
+  local until=$((SECONDS + $1))
+  shift
+  until "$@"; do [ $SECONDS -lt $until ] || return 1; sleep 0.2; done
+}
+shot() { /usr/bin/import -window "$wid" "$tmp/$1.png" 2>/dev/null; }
+differing() { # A B GEOMETRY: how many pixels of the two shots differ there
+  /usr/bin/convert "$tmp/$1.png" -crop "$3" +repage "$tmp/a.png"
+  /usr/bin/convert "$tmp/$2.png" -crop "$3" +repage "$tmp/b.png"
+  /usr/bin/compare -metric AE "$tmp/a.png" "$tmp/b.png" null: 2>&1 || true
+}
+darkest() { # SHOT GEOMETRY: the darkest grey there (0-255)
+  /usr/bin/convert "$tmp/$1.png" -crop "$2" +repage -colorspace gray -format '%[fx:int(255*minima.r+0.5)]' info:
+}
+# P's yellow and Q's cyan row headers, as the style shades them.
+headers() { # SHOT
+  local x=$((TX + 8 + 140)) y1=$((TY + 8 + 1 + 34 + 17)) y2=$((TY + 8 + 1 + 68 + 17))
+  [ "$(/usr/bin/convert "$tmp/$1.png" -format \
+    "%[fx:p{$x,$y1}.r>0.9 && p{$x,$y1}.g>0.9 && p{$x,$y1}.b<0.5 && p{$x,$y2}.r<0.5 && p{$x,$y2}.g>0.9 && p{$x,$y2}.b>0.9 ? 1 : 0]" info:)" = 1 ]
+}
+cell="52x26+$((TX + 8 + 1 + 150 + 11 * 60 + 4))+$((TY + 8 + 1 + 34 + 4))" # P's 53.3 cell
+formulas="300x60+$((TX + 8))+$((TY + 8 + 4 * 34 + 2 + 4))"               # the formulas' lines
+picture=1024x687+0+0
+table_checks() { # after a run of P and Q to its end, with the keys in the window
+  # The keys by XTEST, to the window with the focus (Wine takes no sent key events).
+  click 250 30 # nothing there: the focus stays in the window
+  # Q walks on after P's goal: the picture at rest first, two shots a second apart alike.
+  local until=$((SECONDS + 40))
+  shot before
+  while sleep 1 && shot still && [ "$(differing before still "$picture")" != 0 ] && [ $SECONDS -lt $until ]; do
+    cp "$tmp/still.png" "$tmp/before.png"
+  done
+  xdotool key t
+  if ! wait_for 20 grown; then
+    bad "T: the window did not grow to hold the table below the picture (now $(geometry))"
+    return
+  fi
+  sleep 0.5
+  shot table
+  local x y w h screen caption
+  read -r x y w h < <(geometry)
+  screen=$(xdpyinfo | awk '/dimensions:/ {print $2}')
+  # The window manager's title bar too. Wine tells the program a caption of 23 and no borders, so
+  # openbox's bottom border (5) may lie below the screen: the client and the caption are checked.
+  caption=$(xprop -id "$wid" _NET_FRAME_EXTENTS | awk -F'[=,]' '{print $4 + 0}')
+  [ "$((y + h))" -le "${screen#*x}" ] && [ "$((x + w))" -le "${screen%x*}" ] && [ "$x" -ge 0 ] &&
+    [ "$((y - caption))" -ge 0 ] &&
+    ok "T: the window grows to ${w}x${h} at $x,$y (caption $caption), wholly on the ${screen} screen" ||
+    bad "T: the window ${w}x${h} at $x,$y (caption $caption) runs off the ${screen} screen"
+  [ -z "$(LC_ALL=C.UTF-8 xdotool search --onlyvisible --name '^表$' 2>/dev/null)" ] &&
+    ok "no window of its own for the table" || bad "a window named 表 was opened"
+  local moved
+  moved=$(differing before table "$picture")
+  [ "$moved" = 0 ] && ok "the picture stays as it was, none of it covered" || bad "the picture changed in $moved pixels"
+  headers table && ok "the table's rows below the picture, inside the window" || bad "no table's rows below the picture"
+  [ "$(darkest table "$cell")" -lt 80 ] && ok "P's 53.3 cell holds the run's value" || bad "P's 53.3 cell is empty"
+  [ "$(darkest table "$formulas")" -gt 200 ] && ok "the formulas hidden at first" || bad "formulas shown before F"
+  # A cell: the keys in the table. The button that had the focus loses its mark.
+  click $((TX + 8 + 1 + 150 + 30)) $((TY + 8 + 1 + 34 + 17))
+  sleep 0.5
+  shot incell
+  xdotool key f
+  sleep 1
+  shot shown
+  [ "$(darkest shown "$formulas")" -lt 80 ] && ok "F in the table shows the formulas under the grid" ||
+    bad "F showed no formulas"
+  moved=$(differing incell shown "$picture")
+  [ "$moved" = 0 ] && ok "and the picture stays as it was" || bad "F changed the picture in $moved pixels"
+  xdotool key t
+  if wait_for 20 sized 1024 687; then
+    sleep 0.5
+    shot after
+    moved=$(differing before after "$picture")
+    [ "$moved" = 0 ] && ok "T again: the window as it was, the picture to the pixel" ||
+      bad "T again: the picture differs in $moved pixels"
+  else
+    bad "T again: the window kept $(geometry)"
+  fi
+}
+
 exe=$win/proportion-walk.exe
 start_window "$exe"
 if [ -n "$wid" ]; then ok "the window's caption is \"$caption\""; else bad "no window named \"$caption\" within 60 s"; fi
@@ -168,6 +260,7 @@ if [ -n "$wid" ]; then
   # An automatic P-and-Q run (Command2) to its end: P's marker (centre column 169) reaches the goal.
   click 64 316
   if wait_pixel 60 169 215 255,255,0 || wait_pixel 5 169 230 255,255,0; then ok "an automatic run played to its end"; else bad "the run did not reach the goal"; fi
+  table_checks
   # Nested runs: a run button pressed while a run waits plays the new run inside the old one.
   for _ in $(seq 200); do xdotool mousemove --window "$wid" 64 316 click 1 mousemove --window "$wid" 64 468 click 1; done
   sleep 2

@@ -4,8 +4,10 @@
 //
 // For each build (JSPI, and asyncify forced, standing in for Safari): the picture fitted and centred in
 // pages of 1280×900 and 1024×768; the main thread's busy time at rest and in a manual run's pause under
-// a tenth; a run played to its end; a nested run; a pen stroke by touch; nothing on the console; 終了's
-// page; and, for the build the browser picks, a start offline after the first load.
+// a tenth; a run played to its end; the table (T) inside the program's one window, below the picture,
+// the two fitted into the page together (also when the page changes size), F showing the formulas; a
+// nested run; a pen stroke by touch; nothing on the console; 終了's page; and, for the build the
+// browser picks, a start offline after the first load.
 import puppeteer from "puppeteer-core";
 import fs from "node:fs";
 import path from "node:path";
@@ -19,6 +21,16 @@ const at = {
 };
 const timeBox = { x: 352, y: 16, width: 81, height: 33 };
 const graph = { x: 280, y: 96, width: 729, height: 577 };
+// The table of values (T) in the program's window, below the picture and centred under it, 888 wide:
+// its grid 8 in, cells 60 × 34 after a header column of 150; the formulas' lines under the grid, as
+// high as the face's metrics make them (the table is 214 high under X11, about 235 in a page).
+const table = { x: 68, y: design.height };
+const rowHeader = (row) => [table.x + 8 + 60, table.y + 8 + 1 + row * 34 + 17];
+// The button 式 beside the formulas, and where their lines go (the first, P's, under the grid).
+const formulaButton = [table.x + 765, table.y + 172];
+const formulaLine = { x: table.x + 10, y: table.y + 8 + 138 + 6, width: 200, height: 20 };
+const cellOf = (row, column) => ({ x: table.x + 8 + 1 + 150 + column * 60 + 8, y: table.y + 8 + 1 + row * 34 + 6,
+                                   width: 44, height: 22 });
 
 let failures = 0;
 const fail = (what) => { failures++; console.log(`  FAIL ${what}`); };
@@ -33,11 +45,80 @@ const browser = await puppeteer.launch({
          "--hide-scrollbars", "--mute-audio"],
 });
 
-// The fit F11 gives: as large as fits, centred, on whole CSS pixels within one.
-function expectedFit(vw, vh) {
-  const f = Math.min(vw / design.width, vh / design.height);
-  const w = design.width * f, h = design.height * f;
+// The fit F11 gives: as large as fits, centred, on whole CSS pixels within one. With the table open
+// the picture and the table together.
+function expectedFit(vw, vh, whole = design) {
+  const f = Math.min(vw / whole.width, vh / whole.height);
+  const w = whole.width * f, h = whole.height * f;
   return { f, x: (vw - w) / 2, y: (vh - h) / 2, w, h };
+}
+
+// The program's windows the page shows (Qt's divs in the screen's shadow root): their rects.
+async function qtWindows(page) {
+  return page.evaluate(() => {
+    const root = document.getElementById("qt-shadow-container")?.shadowRoot;
+    if (!root) return [];
+    return [...root.querySelectorAll(".qt-window")]
+      .filter((w) => getComputedStyle(w).display !== "none" && getComputedStyle(w).visibility !== "hidden")
+      .map((w) => { const r = w.getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height }; });
+  });
+}
+
+// Colours and the darkest grey (0-255) at places of the picture (program pixels), read in the page.
+async function readPicture(page, fit, points, boxes) {
+  const png = await page.screenshot({ encoding: "base64" });
+  const px = points.map(([x, y]) => [Math.round(fit.x + x * fit.f), Math.round(fit.y + y * fit.f)]);
+  const bx = boxes.map((b) => [Math.ceil(fit.x + b.x * fit.f), Math.ceil(fit.y + b.y * fit.f),
+                               Math.floor(b.width * fit.f), Math.floor(b.height * fit.f)]);
+  return page.evaluate(async (png, px, bx) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + png;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, img.width, img.height).data;
+    const at = (x, y) => { const i = (y * img.width + x) * 4; return [d[i], d[i + 1], d[i + 2]]; };
+    const darkest = ([x0, y0, w, h]) => {
+      let m = 255;
+      for (let y = y0; y < y0 + h; y++)
+        for (let x = x0; x < x0 + w; x++) {
+          const [r, gr, b] = at(x, y);
+          m = Math.min(m, Math.round(0.299 * r + 0.587 * gr + 0.114 * b));
+        }
+      return m;
+    };
+    return { colours: px.map(([x, y]) => at(x, y)), darkest: bx.map(darkest) };
+  }, png, px, bx);
+}
+
+// The table open in a page of VW × VH: one window of the program, the page's size; the picture and
+// the table fitted into it together and centred, as large as fits: the scale and the place read off
+// the graph box, the table's height then from the page's. Returns the fit, in expectedFit's terms.
+async function checkTableFit(page, vw, vh, what) {
+  const windows = await qtWindows(page);
+  check(windows.length === 1 && Math.abs(windows[0].width - vw) <= 1 && Math.abs(windows[0].height - vh) <= 1,
+        `${what}: the table opens inside the program's one window, the page's size (windows: ${JSON.stringify(windows)})`);
+  // Looked for where a table of about 235 would put the box, and read off where it is.
+  const e = await graphEdges(page, expectedFit(vw, vh, { width: design.width, height: design.height + 235 }));
+  // The white inside the box's border: 282.2,97.7 and 726.7 wide in program pixels, at any scale.
+  const f = (e.right - e.left) / 726.7;
+  const fit = { f, x: e.left - 282.2 * f, y: e.top - 97.7 * f };
+  // Centred across; as high as the page, which is the narrower side for both.
+  const height = (vh - 2 * fit.y) / f - design.height;
+  const whole = expectedFit(vw, vh, { width: design.width, height: design.height + height });
+  figures.table ??= {};
+  (figures.table[what] ??= []).push({ scale: Number(f.toFixed(4)), height: Number(height.toFixed(1)) });
+  check(Math.abs(fit.x - whole.x) <= 6 && Math.abs(f - whole.f) <= 0.01 && height > 190 && height < 260 &&
+          f < Math.min(vw / design.width, vh / design.height) - 0.01,
+        `${what}: the picture and the table fitted ×${f.toFixed(3)} into the page and centred, ` +
+          `the picture at ${fit.x.toFixed(1)},${fit.y.toFixed(1)} (centred: ${whole.x.toFixed(1)}), the table ${height.toFixed(1)} high below it`);
+  const { colours } = await readPicture(page, fit, [rowHeader(1), rowHeader(2)], []);
+  const [p, q] = colours;
+  check(p[0] > 230 && p[1] > 230 && p[2] < 128 && q[0] < 128 && q[1] > 230 && q[2] > 230 &&
+          fit.y + (table.y + 8 + 4 * 34) * f <= vh,
+        `${what}: P's yellow and Q's cyan rows of the table below the picture, all its rows in the page (${p} / ${q})`);
+  return fit;
 }
 
 async function openPage(build, width, height, errors) {
@@ -211,14 +292,28 @@ for (const build of (process.env.PW_WEB_BUILDS || "jspi asyncify").split(" ")) {
     figures[build]["clipboard after Ctrl+C"] = clip;
     check(/written \["image\/png"\]/.test(clip), `Ctrl+C puts a PNG on the clipboard (${clip})`);
 
-    // T opens the table of values and closes it again.
+    // T opens the table of values in the window, both fitted to the page, also when the page changes
+    // size; T again closes it and gives the picture back as it was.
     const beforeTable = await page.screenshot({ encoding: "base64" });
     await page.keyboard.press("t");
-    const withTable = await settle(page, 5000);
+    const tableShown = await settle(page, 5000);
     fs.writeFileSync(path.join(outDir, `${build}-table.png`), await page.screenshot());
+    const shownFit = await checkTableFit(page, vw, vh, `T at ${vw}×${vh}`);
+    await page.setViewport({ width: 1024, height: 768, deviceScaleFactor: 1, hasTouch: true });
+    await settle(page, 5000);
+    fs.writeFileSync(path.join(outDir, `${build}-table-1024x768.png`), await page.screenshot());
+    await checkTableFit(page, 1024, 768, "the page made 1024×768 with the table open");
+    await page.setViewport({ width: vw, height: vh, deviceScaleFactor: 1, hasTouch: true });
+    await settle(page, 5000);
+    fs.writeFileSync(path.join(outDir, `${build}-table-back.png`), await page.screenshot());
+    const back = await checkTableFit(page, vw, vh, `and back at ${vw}×${vh}`);
+    check(Math.abs(back.f - shownFit.f) < 1e-3 && Math.abs(back.x - shownFit.x) < 0.5 && Math.abs(back.y - shownFit.y) < 0.5,
+          `and back at ${vw}×${vh}: fitted as before`);
     await page.keyboard.press("t");
     const afterTable = await settle(page, 5000);
-    check(withTable !== beforeTable && afterTable === beforeTable, "T opens the table and closes it");
+    check(tableShown !== beforeTable && afterTable === beforeTable, "T again closes the table: the page as before");
+    check(JSON.stringify(await qtWindows(page)) === JSON.stringify([{ x: 0, y: 0, width: vw, height: vh }]),
+          "one window of the program, the page's size");
 
     const restBusy = await busy(page, 3000);
     figures[build]["busy at rest"] = restBusy;
@@ -236,6 +331,30 @@ for (const build of (process.env.PW_WEB_BUILDS || "jspi asyncify").split(" ")) {
     const endTime1 = await region(page, fit, timeBox);
     check(ended1 !== null && endTime1 !== startTime, `自動 Ｐさん plays to its end (${figures[build]["auto P run s"]} s)`);
     fs.writeFileSync(path.join(outDir, `${build}-autoP-end.png`), await page.screenshot());
+    // The run's values in the table, which closes again leaving the picture as the run left it.
+    {
+      const ended = await page.screenshot({ encoding: "base64" });
+      await page.keyboard.press("t");
+      await settle(page, 5000);
+      const tf = await checkTableFit(page, vw, vh, "T after the run");
+      // P walks alone and arrives at 40: its 40 column filled, 45 empty, Q's row empty.
+      const { darkest } = await readPicture(page, tf, [], [cellOf(1, 8), cellOf(1, 9), cellOf(2, 8)]);
+      check(darkest[0] < 80 && darkest[1] > 240 && darkest[2] > 240,
+            `P's 40 cell holds the run's value, its 45 and Q's are empty (darkest ${darkest})`);
+      fs.writeFileSync(path.join(outDir, `${build}-table-run.png`), await page.screenshot());
+      // The button 式 shows the formula of the row the run filled, and hides it again.
+      const hidden = (await readPicture(page, tf, [], [formulaLine])).darkest[0];
+      await click(page, tf, formulaButton);
+      await settle(page, 5000);
+      fs.writeFileSync(path.join(outDir, `${build}-formulas.png`), await page.screenshot());
+      const shown = (await readPicture(page, tf, [], [formulaLine])).darkest[0];
+      check(hidden > 200 && shown < 80, `式 shows P's formula under the grid (darkest ${hidden}, then ${shown})`);
+      await click(page, tf, formulaButton);
+      await settle(page, 5000);
+      check((await readPicture(page, tf, [], [formulaLine])).darkest[0] > 200, "式 again hides it");
+      await page.keyboard.press("t");
+      check((await settle(page, 5000)) === ended, "T closes the table: the picture as the run left it");
+    }
     const afterBusy = await busy(page, 3000);
     check(afterBusy < 0.1, `after the run the main thread is busy ${(afterBusy * 100).toFixed(1)} %`);
     await click(page, fit, at.reset);

@@ -54,7 +54,8 @@ def main():
     for child in frame:
         if child is None or not child.getState().contains(pyatspi.STATE_SHOWING):
             continue
-        role = child.getRoleName()
+        # By value: at-spi2-core renamed some roles (Debian 13 says "button" for a push button).
+        role = "push button" if child.getRole() == pyatspi.ROLE_PUSH_BUTTON else child.getRoleName()
         if role in TEXT_ROLES:
             continue
         r = extents(child)

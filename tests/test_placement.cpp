@@ -14,6 +14,12 @@
 
 namespace {
 
+// QTest::toString's text, which the caller owns.
+template <class T> QString asText(const T& value) {
+    const std::unique_ptr<char[]> text(QTest::toString(value));
+    return QString::fromLatin1(text.get());
+}
+
 QAccessibleInterface* access(QObject* o) {
     return QAccessible::queryAccessibleInterface(o);
 }
@@ -55,8 +61,8 @@ QStringList faults(Form1& f, ValuesTable& table, const QString& where) {
         if (!screen.contains(rect))
             out << QStringLiteral("%1: %2 at %3 off the screen %4")
                        .arg(where, name)
-                       .arg(QString::fromLatin1(QTest::toString(rect)))
-                       .arg(QString::fromLatin1(QTest::toString(screen)));
+                       .arg(asText(rect))
+                       .arg(asText(screen));
         if (rect == panel) {
             sawTable = true;
             continue;
@@ -65,8 +71,7 @@ QStringList faults(Form1& f, ValuesTable& table, const QString& where) {
         sawCourse |= name.startsWith(QStringLiteral("コース"));
         if (rect.intersects(panel))
             out << QStringLiteral("%1: the table %2 covers %3 %4")
-                       .arg(where, QString::fromLatin1(QTest::toString(panel)), name,
-                            QString::fromLatin1(QTest::toString(rect)));
+                       .arg(where, asText(panel), name, asText(rect));
     }
     if (!sawTable || !sawGamen || !sawCourse)
         out << where + QStringLiteral(": the table, gamen and the course are not all among the parts");
@@ -113,7 +118,7 @@ private slots:
         QStringList found = faults(f, table, QStringLiteral("grown"));
         // In the screen's pixels: Qt's own rounds the grown window's size up by one at this scale.
         QVERIFY2(screenRect(f).contains(platform::screenPixels(&f)),
-                 qPrintable(QString::fromLatin1(QTest::toString(platform::screenPixels(&f)))));
+                 qPrintable(asText(platform::screenPixels(&f))));
         QVERIFY(f.height() >= Form1::kDesignSize.height() + table.panel()->height() ||
                 f.width() >= Form1::kDesignSize.width() + table.panel()->width());
         keys.toggleFullScreen();
@@ -154,7 +159,7 @@ private slots:
         const auto onScreen = [&f] { return f.screen()->availableGeometry().contains(f.frameGeometry()); };
         for (int i = 0; i < 60 && !onScreen(); ++i)
             QTest::qWait(50);
-        QVERIFY2(onScreen(), qPrintable(QString::fromLatin1(QTest::toString(f.frameGeometry()))));
+        QVERIFY2(onScreen(), qPrintable(asText(f.frameGeometry())));
         QVERIFY(f.width() > Form1::kDesignSize.width() ||
                 f.height() > Form1::kDesignSize.height()); // it holds the table
         QVERIFY(keys.scale().zoom() <= zoom);
@@ -184,8 +189,7 @@ private slots:
         QStringList found = faults(f, table, QStringLiteral("opened"));
         QVERIFY2(f.screen()->availableGeometry().contains(f.frameGeometry()),
                  qPrintable(QStringLiteral("%1 in %2 at %3, zoom %4")
-                                .arg(QString::fromLatin1(QTest::toString(f.frameGeometry())),
-                                     QString::fromLatin1(QTest::toString(f.screen()->availableGeometry())))
+                                .arg(asText(f.frameGeometry()), asText(f.screen()->availableGeometry()))
                                 .arg(f.devicePixelRatioF())
                                 .arg(additionOf<WindowKeys>(f).scale().zoom())));
         const qreal openZoom = keys.scale().zoom();
@@ -208,7 +212,7 @@ private slots:
             const QRect both = access(table.panel())->rect() |
                                platform::screenPixels(&f, QRect(f.pictureOrigin(), Form1::kDesignSize));
             QVERIFY2(both.width() >= screenRect(f).width() - 4 || both.height() >= screenRect(f).height() - 4,
-                     qPrintable(QString::fromLatin1(QTest::toString(both))));
+                     qPrintable(asText(both)));
             keys.leaveFullScreen();
             QTRY_VERIFY(!f.windowHandle()->windowStates().testFlag(Qt::WindowFullScreen));
             QTRY_COMPARE(keys.scale().zoom(), zoom);

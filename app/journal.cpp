@@ -115,10 +115,10 @@ void FrameJournal::watchScene() {
 void FrameJournal::guardHandlers() {
     Form1& f = m_form;
     const auto first = [this](std::function<void()>& handler) {
-        handler = [this, specified = std::move(handler)] {
+        handler = [this, original = std::move(handler)] {
             toLatest();
-            if (specified)
-                specified();
+            if (original)
+                original();
         };
     };
     for (platform::CommandButton* b :
@@ -126,11 +126,11 @@ void FrameJournal::guardHandlers() {
         first(b->Click);
     for (platform::CheckBox* c : {&f.Check1, &f.Check2, &f.Check3, &f.Check4, &f.Check5, &f.Check6})
         first(c->Click);
-    f.gamen->MouseDown = [this, specified = std::move(f.gamen->MouseDown)](const platform::MouseArgs& e) {
+    f.gamen->MouseDown = [this, original = std::move(f.gamen->MouseDown)](const platform::MouseArgs& e) {
         if (e.button == 2)
             toLatest(); // the wipe and the reset
-        if (specified)
-            specified(e);
+        if (original)
+            original(e);
     };
     // Typing into a field: the handlers read the time field, and a step would overwrite what is typed.
     for (platform::TextBox* t : {&f.Text1, &f.Text2, &f.Text3})

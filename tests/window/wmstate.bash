@@ -9,7 +9,7 @@ pw_wm_state() {
 #include <X11/Xlib.h>
 #include <stdlib.h>
 #include <string.h>
-/* The client message of the window manager specification: to the root, for the window. */
+/* The EWMH client message: to the root, for the window. */
 int main(int argc, char** argv) {
     if (argc < 4)
         return 2;

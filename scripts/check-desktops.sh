@@ -260,39 +260,13 @@ x_settle() {
     done
 }
 x_keys() { xdotool key --delay 10 "$@"; sleep 0.3; x_settle; }
-maximized() {
-    local s
-    s=$(xprop -id "$wid" _NET_WM_STATE)
-    [[ $s == *MAXIMIZED_VERT* && $s == *MAXIMIZED_HORZ* ]]
-}
-wm_state() { # add|remove ATOM ATOM
-    [ -x "$tmp/wm-state" ] || cc -x c -o "$tmp/wm-state" - -lX11 <<'C'
-#include <X11/Xlib.h>
-#include <stdlib.h>
-#include <string.h>
-int main(int argc, char** argv) {
-    if (argc < 4)
-        return 2;
-    Display* d = XOpenDisplay(NULL);
-    if (!d)
-        return 1;
-    XEvent e = {0};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = (Window)strtoul(argv[1], NULL, 0);
-    e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = strcmp(argv[2], "add") == 0;
-    e.xclient.data.l[1] = (long)XInternAtom(d, argv[3], False);
-    e.xclient.data.l[2] = argc > 4 ? (long)XInternAtom(d, argv[4], False) : 0;
-    e.xclient.data.l[3] = 1;
-    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XSync(d, False);
-    XCloseDisplay(d);
-    return 0;
-}
-C
-    "$tmp/wm-state" "$wid" "$@"
-}
+# The window manager asked for a maximised state as a title-bar button asks it (the window tests' helper).
+PW_TMP=$tmp
+pw_fail() { echo "FAIL  $*" >&2; exit 1; }
+# shellcheck source=tests/window/wmstate.bash
+source "$root/tests/window/wmstate.bash"
+maximized() { pw_maximized "$wid"; }
+wm_state() { pw_wm_state "$wid" "$@"; } # add|remove ATOM ATOM
 
 x11_case() { # WM
     local wm=$1

@@ -8,22 +8,10 @@ import time
 
 import pyatspi
 
-CAPTION = "４.比例と反比例 (by Vandoru)"
+from access import find_frame  # the window of a process, by its caption
+
 # Parts a reader reads, not parts placed: the labels, the notices.
 TEXT_ROLES = {"label", "notification", "alert", "static"}
-
-
-def find_frame(pid):
-    for app in pyatspi.Registry.getDesktop(0):
-        try:
-            if app is None or app.get_process_id() != pid:
-                continue
-        except Exception:
-            continue
-        for child in app:
-            if child is not None and child.name == CAPTION:
-                return child
-    return None
 
 
 def extents(acc):

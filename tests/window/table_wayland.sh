@@ -9,26 +9,12 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.bash"
 pw_init "$@"
-command -v weston >/dev/null || pw_fail "weston is missing (scripts/deps.sh installs it)"
-command -v weston-screenshooter >/dev/null || pw_fail "weston-screenshooter is missing (weston)"
-ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 ||
-    pw_fail "Qt's wayland plugin is missing (qt6-wayland; scripts/deps.sh installs it)"
+source "$(dirname "$0")/weston.bash"
+pw_need_weston
 read -r sw sh < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
 
-WESTON_PID=""
-pw_on_exit() {
-    if [ -n "$WESTON_PID" ]; then kill "$WESTON_PID" 2>/dev/null || true; wait "$WESTON_PID" 2>/dev/null || true; fi
-}
-# The title's top-left corner (its green) in FILE: "X Y"; the title stands 8 pixels in from the picture's.
-title_corner() {
-    /usr/bin/convert "$1" -fill black +opaque 'rgb(0,128,0)' -fill white -opaque 'rgb(0,128,0)' \
-        -trim -format '%X %Y\n' info: 2>/dev/null | tr -d '+'
-}
-shot() { # the screen as weston shows it, into FILE
-    rm -f "$PW_TMP"/wayland-screenshot-*.png
-    (cd "$PW_TMP" && WAYLAND_DISPLAY=$socket weston-screenshooter >/dev/null 2>&1) || return 1
-    mv "$PW_TMP"/wayland-screenshot-*.png "$1"
-}
+pw_on_exit() { pw_stop_weston; }
+shot() { pw_weston_shot "$@"; }
 # Whether FILE shows the table's P (yellow) and Q (cyan) row headers, shaded by the style, below a
 # picture whose corner is at X Y, at SCALE (in 1/1000): the table 888 wide, centred under the 1024.
 table_at() { # FILE X Y SCALE
@@ -38,25 +24,14 @@ table_at() { # FILE X Y SCALE
 }
 picture_corner() { # FILE [SCALE in 1/1000]: the picture's corner, from the title's
     local x y
-    read -r x y < <(title_corner "$1") || return 1
+    read -r x y < <(pw_title_corner "$1") || return 1
     echo $((x - 8 * ${2:-1000} / 1000)) $((y - 8 * ${2:-1000} / 1000))
 }
 # The picture and the table as one block of 1024 x 922, fitted into BOX (W H, in 1/1000 of a pixel).
 fit_into() { awk -v w="$1" -v h="$2" 'BEGIN {f = w / 1024; if (h / 922 < f) f = h / 922; printf "%d", f * 1000}'; }
 
-export XDG_RUNTIME_DIR="$PW_TMP/runtime"
-xdotool mousemove 0 0 # weston follows X's pointer by relative moves
-socket=pw-table-wayland-$$
-(cd "$PW_TMP" && exec weston --backend=x11-backend.so --use-pixman --width="$sw" --height="$sh" \
-    --socket="$socket" --idle-time=0 --debug >"$PW_TMP/weston.log" 2>&1) &
-WESTON_PID=$!
-pw_wait 20 test -S "$XDG_RUNTIME_DIR/$socket" || pw_fail "weston did not start: $(tail -5 "$PW_TMP/weston.log")"
-env -i HOME="$PW_TMP" PATH=/usr/bin:/bin LANG=C.UTF-8 XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
-    WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland "$PW_PROGRAM" >"$PW_TMP/program.log" 2>&1 &
-# shellcheck disable=SC2034 # pw_running and the clean-up read it
-PW_PID=$!
-drawn() { shot "$PW_TMP/w.png" && [ -n "$(title_corner "$PW_TMP/w.png")" ]; }
-pw_wait 20 drawn || pw_fail "the window never showed under weston"
+pw_start_weston "$sw" "$sh" 1 "pw-table-wayland-$$"
+pw_start_on_weston
 xdotool mousemove $((sw - 1)) $((sh - 1))
 sleep 0.2
 xdotool mousemove 0 0

@@ -8,29 +8,18 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.bash"
 pw_init "$@"
-command -v weston >/dev/null || pw_fail "weston is missing (scripts/deps.sh installs it)"
-command -v weston-screenshooter >/dev/null || pw_fail "weston-screenshooter is missing (weston)"
-ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 ||
-    pw_fail "Qt's wayland plugin is missing (qt6-wayland; scripts/deps.sh installs it)"
+source "$(dirname "$0")/weston.bash"
+pw_need_weston
 
 back=192,255,192
 read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
 
-WESTON_PID=""
-pw_on_exit() {
-    if [ -n "$WESTON_PID" ]; then kill "$WESTON_PID" 2>/dev/null || true; wait "$WESTON_PID" 2>/dev/null || true; fi
-}
-
-# The title's top-left corner (its green) in FILE: "X Y".
-title_corner() {
-    /usr/bin/convert "$1" -fill black +opaque 'rgb(0,128,0)' -fill white -opaque 'rgb(0,128,0)' \
-        -trim -format '%X %Y\n' info: 2>/dev/null | tr -d '+'
-}
+pw_on_exit() { pw_stop_weston; }
 
 pw_step "the start-up picture under X11"
 pw_start
 /usr/bin/import -window "$PW_WID" "$PW_TMP/x11.png"
-read -r tx ty < <(title_corner "$PW_TMP/x11.png")
+read -r tx ty < <(pw_title_corner "$PW_TMP/x11.png")
 pw_close
 pw_expect_exit 0 10
 
@@ -38,20 +27,8 @@ pw_expect_exit 0 10
 on_weston() {
     local scale=$1
     pw_step "weston on the X display, output scale $scale"
-    export XDG_RUNTIME_DIR="$PW_TMP/runtime"
-    # X's pointer in the corner before weston starts: weston follows it by relative moves.
-    xdotool mousemove 0 0
-    socket=pw-wayland-$$-$scale
-    (cd "$PW_TMP" && exec weston --backend=x11-backend.so --use-pixman --width=$((screen_w / scale)) \
-        --height=$((screen_h / scale)) --scale="$scale" --socket="$socket" --idle-time=0 --debug \
-        >"$PW_TMP/weston.log" 2>&1) &
-    WESTON_PID=$!
-    pw_wait 20 test -S "$XDG_RUNTIME_DIR/$socket" || pw_fail "weston did not start: $(tail -5 "$PW_TMP/weston.log")"
-
-    env -i HOME="$PW_TMP" PATH=/usr/bin:/bin LANG=C.UTF-8 XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
-        WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland "$PW_PROGRAM" >"$PW_TMP/program.log" 2>&1 &
-    PW_PID=$!
-    pw_wait 20 drawn || pw_fail "the window never showed under weston"
+    pw_start_weston $((screen_w / scale)) $((screen_h / scale)) "$scale" "pw-wayland-$$-$scale"
+    pw_start_on_weston
     # Weston draws its own pointer, which must not land on the picture compared below; weston 14
     # shows it from the start, in the middle of its output. Moved as far as the far corner and
     # back, it stops in the top-left corner, on weston's panel, and passes over no control.
@@ -60,7 +37,7 @@ on_weston() {
     xdotool mousemove 0 0
     sleep 1
     shot "$PW_TMP/w.png"
-    read -r wx wy < <(title_corner "$PW_TMP/w.png")
+    read -r wx wy < <(pw_title_corner "$PW_TMP/w.png")
     ox=$((wx - tx * scale)) oy=$((wy - ty * scale))
     echo "    the window's picture at $ox,$oy on weston's ${screen_w}x${screen_h} device pixels"
     if [ "$scale" = 1 ]; then
@@ -80,7 +57,7 @@ on_weston() {
     step F11 full || pw_check "F11 fills the screen (corners $(corners))" false
     step Escape normal || pw_check "Esc leaves weston's full screen (panel $(pw_pixels_in "$PW_TMP/s.png" $((screen_w / 2)),8), want $panel)" false
     step F11 full || pw_check "F11 again fills the screen (corners $(corners))" false
-    read -r fx fy < <(title_corner "$PW_TMP/s.png")
+    read -r fx fy < <(pw_title_corner "$PW_TMP/s.png")
     echo "    full screen: the title at $fx,$fy"
     step F11 F11 F11 normal || pw_check "F11 three times 10 ms apart leaves full screen (panel $(pw_pixels_in "$PW_TMP/s.png" $((screen_w / 2)),8))" false
     step F11 full || pw_check "and F11 fills it again (corners $(corners))" false
@@ -89,16 +66,9 @@ on_weston() {
     pw_check "nothing on stderr: $(head -c 300 "$PW_TMP/program.log")" test ! -s "$PW_TMP/program.log"
     kill "$PW_PID" 2>/dev/null || true
     wait "$PW_PID" 2>/dev/null || true
-    kill "$WESTON_PID" 2>/dev/null || true
-    wait "$WESTON_PID" 2>/dev/null || true
-    WESTON_PID=""
+    pw_stop_weston
 }
-shot() { # the screen as weston shows it, into FILE
-    rm -f "$PW_TMP"/wayland-screenshot-*.png
-    (cd "$PW_TMP" && WAYLAND_DISPLAY=$socket weston-screenshooter >/dev/null 2>&1) || return 1
-    mv "$PW_TMP"/wayland-screenshot-*.png "$1"
-}
-drawn() { shot "$PW_TMP/w.png" && [ -n "$(title_corner "$PW_TMP/w.png")" ]; }
+shot() { pw_weston_shot "$@"; }
 # Full screen: no panel, the window's back colour in the screen's corners.
 corners() {
     shot "$PW_TMP/s.png" || return 1

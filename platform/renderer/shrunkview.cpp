@@ -7,6 +7,9 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -130,11 +133,71 @@ private:
     QRect m_owed;     // program pixels to draw again, asked for
 };
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+// A shrunk window is drawn at 1 into an image, but a painter opened on one of its widgets still names
+// the widget as its device, at the window's ratio below 1. Qt 6.8's styles draw their cached parts
+// (header sections, buttons, combo boxes) into a pixmap at that ratio, and the pixmap lands in the
+// image at that fraction of its size: drawn at 1 instead, into an image of their own (Qt 6.4's
+// painter never goes below 1, and draws them whole).
+class AtOneStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement e, const QStyleOption* o, QPainter* p,
+                       const QWidget* w) const override {
+        atOne(p, o, [&](QPainter* q) { QProxyStyle::drawPrimitive(e, o, q, w); });
+    }
+    void drawControl(ControlElement e, const QStyleOption* o, QPainter* p, const QWidget* w) const override {
+        atOne(p, o, [&](QPainter* q) { QProxyStyle::drawControl(e, o, q, w); });
+    }
+    void drawComplexControl(ComplexControl c, const QStyleOptionComplex* o, QPainter* p,
+                            const QWidget* w) const override {
+        atOne(p, o, [&](QPainter* q) { QProxyStyle::drawComplexControl(c, o, q, w); });
+    }
+
+private:
+    template <typename Draw> static void atOne(QPainter* p, const QStyleOption* o, Draw draw) {
+        const QPaintDevice* device = p->device();
+        if (!o || o->rect.isEmpty() || !device || device->devicePixelRatio() >= 1 - 1e-9 ||
+            device->devType() != QInternal::Widget) {
+            draw(p);
+            return;
+        }
+        const QRect r = o->rect;
+        QImage part(r.size(), QImage::Format_ARGB32_Premultiplied);
+        part.fill(Qt::transparent);
+        QPainter q(&part);
+        q.setRenderHints(p->renderHints());
+        q.setFont(p->font());
+        q.setPen(p->pen());
+        q.setBrush(p->brush());
+        q.translate(-r.topLeft());
+        draw(&q);
+        q.end();
+        p->drawImage(r.topLeft(), part);
+    }
+};
+
+// Once, when a window first goes below 1: the application's style, wrapped.
+void styleAtOne() {
+    if (qobject_cast<AtOneStyle*>(QApplication::style()))
+        return;
+    QStyle* base = QStyleFactory::create(QApplication::style()->name());
+    if (base)
+        QApplication::setStyle(new AtOneStyle(base));
+}
+#else
+void styleAtOne() {}
+#endif
+
 void follow(QWidget* w) {
     if (!w->isWindow())
         return;
     const bool shrunk = dynamic_cast<ShrinkEffect*>(w->graphicsEffect()) != nullptr;
     const bool below = w->devicePixelRatioF() < 1 - 1e-9;
+    if (below && !shrunk)
+        styleAtOne();
     if (below && !shrunk && !w->graphicsEffect())
         w->setGraphicsEffect(new ShrinkEffect(w));
     else if (!below && shrunk)

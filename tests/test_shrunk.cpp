@@ -3,6 +3,8 @@
 // be the window drawn afresh at 1 and shrunk, through every kind of run, a reset and a nested run.
 #include <QApplication>
 #include <QPainter>
+#include <QPushButton>
+#include <QStyleOptionButton>
 
 #include "support.h"
 
@@ -21,6 +23,14 @@ QImage freshShrunk(Form1& f) {
     p.drawImage(0, 0, atOne);
     return want;
 }
+
+// A button whose style option the test reads.
+class Button : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::initStyleOption;
+    using QPushButton::QPushButton;
+};
 
 // Smoothing blends the same pixels in a slightly different order in a part and in the whole.
 constexpr int kShrinkTolerance = 4;
@@ -94,6 +104,29 @@ private slots:
         QVERIFY(during != "nested" || nested);
         qInfo("%d checks, up to %d levels off", checks, worst);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // The style's own parts (a button's face, which it keeps in a cache of pictures) drawn in the
+    // shrunk window as onto a plain image at 1: whole, not at the window's fraction of their size.
+    void styleDrawnWhole() {
+        Harness h;
+        Form1& f = *h.form;
+        QVERIFY(f.devicePixelRatioF() < 1);
+        Button b(QStringLiteral("予想"), &f);
+        b.setGeometry(700, 600, 60, 26);
+        b.show();
+        QImage inWindow(b.size(), QImage::Format_ARGB32_Premultiplied);
+        inWindow.fill(Qt::white);
+        b.render(&inWindow, {}, {}, QWidget::DrawChildren);
+        QImage atOne(b.size(), QImage::Format_ARGB32_Premultiplied);
+        atOne.fill(Qt::white);
+        QStyleOptionButton option;
+        b.initStyleOption(&option);
+        QPainter p(&atOne);
+        b.style()->drawControl(QStyle::CE_PushButton, &option, &p, &b);
+        p.end();
+        const Difference d = compare(inWindow, atOne);
+        QVERIFY2(d.pixels == 0, qPrintable(describe(d)));
     }
 };
 

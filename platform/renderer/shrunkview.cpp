@@ -165,8 +165,18 @@ private:
             return;
         }
         const QRect r = o->rect;
-        QImage part(r.size(), QImage::Format_ARGB32_Premultiplied);
-        part.fill(Qt::transparent);
+        // On what is there already where the painter draws at 1 into an image (the shrunk window's
+        // picture), so that edges blend as drawn straight onto it; else on nothing.
+        QImage part;
+        const QPaintDevice* target = p->paintEngine() ? p->paintEngine()->paintDevice() : nullptr;
+        if (const QTransform t = p->deviceTransform();
+            target && target->devType() == QInternal::Image && t.type() <= QTransform::TxTranslate) {
+            part = static_cast<const QImage*>(target)->copy(t.mapRect(r));
+            part.setDevicePixelRatio(1);
+        } else {
+            part = QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
+            part.fill(Qt::transparent);
+        }
         QPainter q(&part);
         q.setRenderHints(p->renderHints());
         q.setFont(p->font());

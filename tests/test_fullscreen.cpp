@@ -33,22 +33,6 @@ QImage copied() {
     return QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
 }
 
-// Qt after 6.4 draws the speed box below a ratio of 1 from pictures made at the screen's ratio and
-// enlarges them onto the picture at 1: blurred inside the box, and only there. The box, padded, is
-// left out of both pictures, with a note of how much differed in it.
-void leaveOutTheSpeedBox([[maybe_unused]] QImage& a, [[maybe_unused]] QImage& b,
-                         [[maybe_unused]] const QRectF& box, [[maybe_unused]] const char* what) {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    const QRect padded = box.toAlignedRect().adjusted(-2, -2, 2, 2);
-    qInfo() << what << "in the speed box:" << compare(a.copy(padded), b.copy(padded), 8).pixels
-            << "pixels differ by more than 8 levels; left out";
-    for (QImage* i : {&a, &b}) {
-        QPainter p(i);
-        p.fillRect(padded, Qt::black);
-    }
-#endif
-}
-
 // Device pixels of the screen.
 QSize screenPixels(const QScreen* s) {
     return (QSizeF(s->geometry().size()) * s->devicePixelRatio()).toSize();
@@ -208,24 +192,14 @@ private slots:
             p.scale(dpr, dpr);
             p.drawImage(keysOf(f).scale().pictureOrigin(), atOne);
         }
-        const QWidget* speed = f.Combo1.combo();
-        leaveOutTheSpeedBox(
-            full, expected,
-            QRectF(QPointF(speed->mapTo(&f, QPoint(0, 0))) * dpr, QSizeF(speed->size()) * dpr),
-            "on the screen");
         const Difference d = compare(full, expected, 8);
         qInfo() << "shrunk picture:" << d.pixels << "pixels differ by more than 8 levels, worst" << d.worst
                 << "at" << d.where;
         QCOMPARE(d.pixels, 0);
         QImage copyFull = copied();
         QCOMPARE(copyFull.size(), copyBefore.size());
-        // The copy is drawn at 1 too, the speed box in it as on the screen.
-        QImage copyBeforeLess = copyBefore;
-        leaveOutTheSpeedBox(
-            copyFull, copyBeforeLess,
-            QRectF(speed->mapTo(&f, QPoint(0, 0)) - keysOf(f).scale().pictureOrigin(), speed->size()),
-            "copied");
-        QCOMPARE(compare(copyFull, copyBeforeLess).any, 0);
+        // The copy is drawn at 1 too.
+        QCOMPARE(compare(copyFull, copyBefore).any, 0);
 
         // And back, to the pixel.
         QTest::keySequence(QApplication::focusWidget(), kEsc);

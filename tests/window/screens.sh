@@ -245,16 +245,11 @@ small_screen() {
                 -distort SRT "0,0 $f 0 $(awk -v f="$f" -v a="$ox" -v b="$oy" 'BEGIN {print a * f "," b * f}')" \
                 -crop "$crop" +repage "$PW_TMP/want.png"
             /usr/bin/convert "$PW_TMP/full.png" -crop "$crop" +repage "$PW_TMP/got.png"
-            # Qt 6.8's style draws the speed box (832,64 41x21) from pictures made at the screen's ratio,
-            # below 1, and enlarges them: blurred inside the box, so the box is left out on both.
-            box=$(awk -v f="$f" 'BEGIN {printf "rectangle %d,%d %d,%d", 832 * f - 3, 64 * f - 3, 873 * f + 1, 85 * f + 1}')
-            /usr/bin/convert "$PW_TMP/got.png" -fill black -draw "$box" "$PW_TMP/got.png"
-            /usr/bin/convert "$PW_TMP/want.png" -fill black -draw "$box" "$PW_TMP/want.png"
             n=$(/usr/bin/compare -metric AE -fuzz 2% "$PW_TMP/got.png" "$PW_TMP/want.png" null: 2>&1 || true)
             if [ -z "$best" ] || [ "$n" -lt "$best" ]; then best=$n best_at="$ox,$oy"; fi
         done
     done
-    echo "    F11: the screen against the picture shrunk to $f at $best_at: $best pixels differ by more than 2 % (the speed box left out)"
+    echo "    F11: the screen against the picture shrunk to $f at $best_at: $best pixels differ by more than 2 %"
     pw_check "F11: the whole picture shrunk to $f and centred ($best pixels differ by more than 2 %)" test "$best" = 0
     key Escape
     settle

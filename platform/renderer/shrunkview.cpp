@@ -137,8 +137,9 @@ private:
 // A shrunk window is drawn at 1 into an image, but a painter opened on one of its widgets still names
 // the widget as its device, at the window's ratio below 1. Qt 6.8's styles draw their cached parts
 // (header sections, buttons, combo boxes) into a pixmap at that ratio, and the pixmap lands in the
-// image at that fraction of its size: drawn at 1 instead, into an image of their own (Qt 6.4's
-// painter never goes below 1, and draws them whole).
+// image at that fraction of its size, or blurred: each is drawn at 1 instead, onto an image of its
+// own laid on the picture (Qt 6.4's painter never goes below 1, and draws them whole). Outside a
+// shrunk window the style draws as it is.
 class AtOneStyle : public QProxyStyle {
     Q_OBJECT
 public:

@@ -374,10 +374,9 @@ void ScreenReader::describeScene() {
     if (!m_course)
         return;
     const Form1& f = m_form;
-    const QString text = QString::fromStdString(
-        sim::SceneText(f.Text1.Text().toStdString(), double(f.Shape1(0).Top), double(f.Shape1(1).Top)));
-    f.gamen.client()->setAccessibleDescription(text);
-    static_cast<CourseAccess*>(m_course)->setDescription(text);
+    const QString text = sceneText();
+    m_described = text;
+    setDescription(text);
     Announcer* announcer = Announcer::of(f);
     if (!announcer)
         return;
@@ -395,4 +394,20 @@ void ScreenReader::describeScene() {
     else if (f.Shape1(0).Top == 200 && f.Text1.Text().trimmed() == QStringLiteral("40.0"))
         words += QStringLiteral("　Ｐさん到着");
     announcer->say(words);
+}
+
+QString ScreenReader::sceneText() const {
+    const Form1& f = m_form;
+    return QString::fromStdString(
+        sim::SceneText(f.Text1.Text().toStdString(), double(f.Shape1(0).Top), double(f.Shape1(1).Top)));
+}
+
+void ScreenReader::setDescription(const QString& text) {
+    m_form.gamen.client()->setAccessibleDescription(text);
+    static_cast<CourseAccess*>(m_course)->setDescription(text);
+}
+
+void ScreenReader::describeStep(bool away) {
+    if (m_course)
+        setDescription(away ? sceneText() : m_described);
 }

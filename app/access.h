@@ -17,12 +17,18 @@ public:
 
     // The course strip, drawn and not a widget: an object of its own for a reader.
     QAccessibleInterface* courseAccess() const { return m_course; }
+    // A held run stepped to another frame: away from the held one the words say the frame shown,
+    // without telling it aloud; back at the held frame they are again those of the last stop.
+    void describeStep(bool away);
 
 private:
     void describeScene();
+    QString sceneText() const;
+    void setDescription(const QString& text);
     void leave();
 
     Form1& m_form;
     QAccessibleInterface* m_course = nullptr;
     std::vector<Form1::WaitKind> m_waits; // innermost last
+    QString m_described;                  // the words of the last stop, the start or the end
 };

@@ -4,6 +4,7 @@
 #include "focus.h"
 #include "form1.h"
 #include "hold.h"
+#include "journal.h"
 #include "keys.h"
 #include "presenter.h"
 #include "valuestable.h"
@@ -13,7 +14,7 @@
 // The order is the order of their event filters on the window (the last installed sees first).
 void addClassroom(Form1& form) {
     setUpWindowIcon(form);
-    new ScreenReader(form);
+    auto* reader = new ScreenReader(form);
     new KeyboardFocus(form);
     new PresenterRemote(&form, form.Command6.button());
     // The window's scale, zoomed and made full screen by the keys.
@@ -21,6 +22,8 @@ void addClassroom(Form1& form) {
     auto* table = new ValuesTable(form);
     auto* hold = new RunHold(form);
     QObject::connect(hold, &RunHold::frameStepped, table, &ValuesTable::showUpTo);
+    QObject::connect(hold, &RunHold::frameStepped, reader,
+                     [reader, hold] { reader->describeStep(hold->journal().away()); });
     // The table lives in the window: its keys are the window's, and the window makes room for it.
     QObject::connect(table, &ValuesTable::opened, keys, &WindowKeys::showPanel);
     QObject::connect(table, &ValuesTable::closed, keys, [keys] { keys->showPanel(nullptr); });

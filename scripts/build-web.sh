@@ -15,6 +15,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
+. scripts/mirror.bash
 
 jobs=4
 qtOnly=0
@@ -41,10 +42,7 @@ mkdir -p "$cache"
 exec 9>"$cache/lock"
 flock -n 9 || { echo "another build-web.sh is running on $cache" >&2; exit 1; }
 
-mirror=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1)
-[ -n "$mirror" ] || mirror=$(sed -n 's/^deb \(\[[^]]*\] \)\?\(http[^ ]*\) .*/\2/p' /etc/apt/sources.list 2>/dev/null | head -1)
-[ -n "$mirror" ] || mirror=http://deb.debian.org/debian
-mirror=${mirror%/}
+mirror=$(pw_debian_mirror)
 
 t0=$SECONDS
 stamp() { printf '[web %4ds] %s\n' $((SECONDS - t0)) "$*"; }

@@ -22,6 +22,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
+. scripts/mirror.bash
 
 jobs=6
 qt_only=0
@@ -109,10 +110,7 @@ prefix=$qtdir/install
 fetch_qt_source() {
   src_list=/etc/apt/sources.list.d/proportion-walk-deb-src.sources
   if ! apt-get source --print-uris "qt6-base=$PW_QT_DEB_VERSION" >/dev/null 2>&1; then
-    # The mirror apt uses here, from either format of its sources.
-    mirror=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1 || true)
-    [ -n "$mirror" ] || mirror=$(sed -n 's/^deb \(\[[^]]*\] \)\?\(http[^ ]*\) .*/\2/p' /etc/apt/sources.list 2>/dev/null | head -1 || true)
-    [ -n "$mirror" ] || mirror=http://deb.debian.org/debian
+    mirror=$(pw_debian_mirror)
     stamp "adding a deb-src entry for Debian 12 ($src_list)"
     printf 'Types: deb-src\nURIs: %s\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
       "$mirror" | $SUDO tee "$src_list" >/dev/null

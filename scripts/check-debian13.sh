@@ -13,6 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
+. scripts/mirror.bash
 
 cpus=""
 while [ $# -gt 0 ]; do
@@ -39,10 +40,7 @@ mkdir -p "$cache/apt-archives/partial"
 exec 9>"$cache/lock"
 flock -n 9 || { echo "another check-debian13.sh is running on $cache" >&2; exit 1; }
 
-# The mirror apt uses on this machine.
-mirror=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1)
-[ -n "$mirror" ] || mirror=$(sed -n 's/^deb \(\[[^]]*\] \)\?\(http[^ ]*\) .*/\2/p' /etc/apt/sources.list 2>/dev/null | head -1)
-[ -n "$mirror" ] || mirror=http://deb.debian.org/debian
+mirror=$(pw_debian_mirror)
 
 sha=$(git rev-parse HEAD)
 [ -z "$(git status --porcelain --untracked-files=no)" ] ||

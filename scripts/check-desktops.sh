@@ -25,7 +25,7 @@ read -r first_display last_display <<<"${PW_DESK_DISPLAYS:-420 459}"
 
 tmp=$(mktemp -d /tmp/pw-desk.XXXXXX)
 xvfb_pid="" bus_pid="" comp_pid="" prog_pid="" wid="" runtime=""
-passed=0 failed=0 failures=() skipped=()
+passed=0 failed=0 failures=() skipped=() fail_shots=""
 back=192,255,192
 caption='４.比例と反比例 (by Vandoru)'
 
@@ -57,7 +57,14 @@ check() {
     else
         failed=$((failed + 1))
         failures+=("$name")
-        echo "FAIL  $name${detail:+ ($detail)}"
+        # The screen as the check last saw it, kept for a look after the run.
+        local kept=""
+        if [ -f "$tmp/s.png" ]; then
+            [ -n "$fail_shots" ] || fail_shots=$(mktemp -d /tmp/pw-desk-failed.XXXXXX)
+            kept="$fail_shots/$failed.png"
+            cp "$tmp/s.png" "$kept"
+        fi
+        echo "FAIL  $name${detail:+ ($detail)}${kept:+ [screen: $kept]}"
     fi
 }
 wait_for() { # SECONDS CMD...

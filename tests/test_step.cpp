@@ -486,6 +486,31 @@ private slots:
 
     // A reset empties the journal: held again after it, the run steps back only to the reset's first
     // frame.
+    // A reader asking for the scene hears the frame stepped to; back at the held frame, what it
+    // heard before the steps.
+    void readerDescribesTheShownFrame() {
+        Stepper s;
+        Form1& f = *s.form;
+        f.gamen.client()->setFocus();
+        s.holdAt = {123};
+        QString held, stepped, back;
+        s.onHeld = [&](Form1& g, int pump) {
+            if (pump == 0) {
+                held = g.gamen.client()->accessibleDescription();
+                press(g, Qt::Key_Left, Qt::ShiftModifier);
+                stepped = g.gamen.client()->accessibleDescription();
+                press(g, Qt::Key_Right, Qt::ShiftModifier);
+                back = g.gamen.client()->accessibleDescription();
+            } else {
+                press(g, Qt::Key_Pause);
+            }
+        };
+        Harness::click(f.Command1);
+        QCOMPARE(stepped, QStringLiteral("7.3分　Ｐさん 584メートル　Ｑさん 0メートル　差 584メートル"));
+        QVERIFY(!held.isEmpty());
+        QCOMPARE(back, held);
+    }
+
     void resetEmptiesTheJournal() {
         Stepper s;
         Form1& f = *s.form;

@@ -4,17 +4,22 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "colors.h"
 #include "devicepixels.h"
 #include "edges.h"
 #include "fonts.h"
+#include "restingtext.h"
 #include "textaccess.h"
 #include "windowscale.h"
 
@@ -136,6 +141,10 @@ protected:
 // for its colours, and margins that leave room for the border and the face painted here first: two
 // pixels, grey above and on the left, lighter below and on the right, each side a trapezoid that
 // meets its neighbours on the diagonal, and one pixel of padding left and right.
+//
+// While it has no focus, a text the program writes is held here and drawn from its own layout; the
+// line edit gets it when anything may look at it: an event that is not a paint, a move or a hover,
+// a reader, a caller of TextBox::edit(). Its textChanged is sent at the write, as before.
 class OpaqueEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -149,40 +158,134 @@ public:
         }
         setPalette(pal);
         setAttribute(Qt::WA_OpaquePaintEvent);
+        // A text set through the line edit itself replaces one held here.
+        connect(this, &QLineEdit::textChanged, this, [this] {
+            if (!m_announcing)
+                m_held.reset();
+        });
+    }
+
+    QString shownText() const { return m_held ? *m_held : text(); }
+
+    // The program's write: as QLineEdit::setText, which leaves the caret at the end and no selection.
+    void write(const QString& v) {
+        if (m_held ? v == *m_held : v == text() && !hasSelectedText() && cursorPosition() == v.size())
+            return; // the same text again changes nothing on the screen
+        if (!hasFocus() && m_resting.place(*this, textArea(), v)) {
+            const bool changed = v != shownText();
+            m_held = v;
+            update();
+            if (changed) {
+                m_announcing = true;
+                emit textChanged(v);
+                m_announcing = false;
+            }
+            return;
+        }
+        settle();
+        const ProgramWrite quiet(this);
+        setText(v);
+    }
+
+    // Hands a held text to the line edit, and lets it place it as it would have after painting it,
+    // so that a click or a reader's query finds its characters where they are shown.
+    void settle() {
+        if (!m_held)
+            return;
+        const QString v = *std::exchange(m_held, std::nullopt);
+        {
+            const QSignalBlocker told(this); // textChanged went out with the write
+            const ProgramWrite quiet(this);
+            setText(v);
+        }
+        if (m_drawnHeld) {
+            m_drawnHeld = false;
+            // At the box's own ratio: the glyphs drawn at another one would be cached for it too.
+            const qreal dpr = drawnRatio(this);
+            QImage scratch(QSize(1, 1) * std::ceil(dpr), QImage::Format_ARGB32_Premultiplied);
+            scratch.setDevicePixelRatio(dpr);
+            render(&scratch, QPoint(), QRegion(0, 0, 1, 1), {});
+        }
     }
 
 protected:
     bool event(QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::Paint:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+        case QEvent::ZOrderChange:
+        case QEvent::UpdateRequest:
+        case QEvent::UpdateLater:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::HoverEnter:
+        case QEvent::HoverLeave:
+        case QEvent::HoverMove:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::ActivationChange:
+            break; // none of them reads the text
+        default:
+            settle();
+            break;
+        }
         const bool done = QLineEdit::event(e);
         if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange)
             setAttribute(Qt::WA_OpaquePaintEvent);
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange ||
+            e->type() == QEvent::LayoutDirectionChange)
+            m_resting.clear();
         return done;
     }
 
     void paintEvent(QPaintEvent* e) override {
-        {
-            QPainter p(this);
-            p.setClipRegion(e->region());
-            // Where the box starts on a whole device pixel its face is the same picture wherever it
-            // is; between device pixels the edges fall on other pixels and are drawn in place.
-            const qreal dpr = drawnRatio(this);
-            if (onDevicePixels(mapTo(window(), QPoint(0, 0)), dpr)) {
-                if (m_face.isNull() || m_face.devicePixelRatio() != dpr || m_faceSize != size()) {
-                    m_face = pixmapAtRatio(size() * dpr, dpr);
-                    m_faceSize = size(); // not the picture's, which is rounded to whole device pixels
-                    QPainter fp(&m_face);
-                    paintFace(fp);
-                }
-                p.drawPixmap(0, 0, m_face);
-            } else {
-                paintFace(p);
+        QPainter p(this);
+        p.save();
+        p.setClipRegion(e->region());
+        // Where the box starts on a whole device pixel its face is the same picture wherever it
+        // is; between device pixels the edges fall on other pixels and are drawn in place.
+        const qreal dpr = drawnRatio(this);
+        if (onDevicePixels(mapTo(window(), QPoint(0, 0)), dpr)) {
+            if (m_face.isNull() || m_face.devicePixelRatio() != dpr || m_faceSize != size()) {
+                m_face = pixmapAtRatio(size() * dpr, dpr);
+                m_faceSize = size(); // not the picture's, which is rounded to whole device pixels
+                QPainter fp(&m_face);
+                paintFace(fp);
             }
+            p.drawPixmap(0, 0, m_face);
+        } else {
+            paintFace(p);
         }
+        p.restore();
+        if (m_held && !hasFocus()) {
+            p.setClipRegion(e->region());
+            if (m_resting.draw(p, *this, textArea(), *m_held)) {
+                m_drawnHeld = true;
+                return;
+            }
+            m_drawnHeld = false; // the line edit places it now
+            settle();            // no longer fits: resized, or a new font
+        }
+        p.end();
         // Its panel is in a clear base colour: the text goes over the border where it reaches it.
         QLineEdit::paintEvent(e);
     }
 
 private:
+    // The line edit's contents less its text margins, where its text goes.
+    QRect textArea() const {
+        QStyleOptionFrame panel;
+        initStyleOption(&panel);
+        return style()
+            ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+            .marginsRemoved(textMargins());
+    }
+
     void paintFace(QPainter& p) const {
         p.fillRect(rect(), Qt::white);
         const QRectF r = rect();
@@ -201,6 +304,10 @@ private:
     static constexpr int kBorder = 2;
     QPixmap m_face; // the border and the white face, at the ratio it was drawn at
     QSize m_faceSize;
+    std::optional<QString> m_held; // written by the program, not yet given to the line edit
+    bool m_drawnHeld = false;      // painted here since the line edit last placed its text
+    bool m_announcing = false;
+    RestingText m_resting;
 };
 
 // Qt's combo box opens no drop-down while its list is empty, and the speed box's list is always
@@ -482,15 +589,14 @@ TextBox::TextBox(QWidget* parent, const TextDesign& d) {
 }
 
 QString TextBox::text() const {
-    return m_edit->text();
+    return static_cast<OpaqueEdit*>(m_edit)->shownText();
 }
 void TextBox::setText(QString v) {
-    // The same text again changes nothing on the screen; the line edit would lay it out and repaint
-    // it. Where setting it would move the cursor or drop a selection, it is set.
-    if (v == m_edit->text() && !m_edit->hasSelectedText() && m_edit->cursorPosition() == v.size())
-        return;
-    const ProgramWrite quiet(m_edit);
-    m_edit->setText(v);
+    static_cast<OpaqueEdit*>(m_edit)->write(v);
+}
+QLineEdit* TextBox::edit() const {
+    settleText(m_edit);
+    return m_edit;
 }
 
 // ---- ComboBox
@@ -521,6 +627,11 @@ Frame::Frame(QWidget* parent, const FrameDesign& d) {
     setBack(m_box, d.back);
     place(m_box, d.left, d.top, d.width, d.height);
     useOwnInterface(m_box);
+}
+
+void settleText(QLineEdit* edit) {
+    if (auto* e = qobject_cast<OpaqueEdit*>(edit))
+        e->settle();
 }
 
 QList<QPair<QAccessibleInterface*, QAccessible::Relation>>

@@ -1,0 +1,133 @@
+#include "restingtext.h"
+
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTextLine>
+#include <QTextOption>
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// QLineEdit's own margins between its contents and its line of text.
+constexpr int kHorizontalMargin = 2;
+constexpr int kVerticalMargin = 1;
+constexpr std::size_t kRecent = 4;
+
+// Right-to-left text, or text that embeds or isolates a direction, is left to the line edit.
+bool leftToRight(const QString& text) {
+    for (int i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLI:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+        case QChar::DirPDF:
+        case QChar::DirPDI:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+const RestingText::Laid& RestingText::laid(const QLineEdit& edit, const QString& text) {
+    const QFont font = edit.font();
+    const auto it = std::find_if(m_recent.begin(), m_recent.end(),
+                                 [&](const Laid& l) { return l.text == text && l.font == font; });
+    if (it != m_recent.end()) {
+        std::rotate(m_recent.begin(), it, it + 1);
+        return m_recent.front();
+    }
+    Laid l{text, font, nullptr, 0, 0, 0, false};
+    l.drawable =
+        edit.layoutDirection() == Qt::LeftToRight && leftToRight(text) && text.size() <= edit.maxLength();
+    if (l.drawable) {
+        // The line edit's display text: control characters shown as blanks.
+        QString shown = text;
+        for (QChar& c : shown) {
+            if ((c.unicode() < 0x20 && c.unicode() != 0x09) || c == QChar::LineSeparator ||
+                c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter)
+                c = QChar(0x20);
+        }
+        l.layout = std::make_unique<QTextLayout>(shown, font);
+        l.layout->setCacheEnabled(true);
+        QTextOption option = l.layout->textOption();
+        option.setTextDirection(edit.layoutDirection());
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        l.layout->setTextOption(option);
+        l.layout->beginLayout();
+        const QTextLine line = l.layout->createLine();
+        l.layout->endLayout();
+        l.widthUsed = qRound(line.naturalTextWidth()) + 1;
+        l.ascent = qRound(line.ascent());
+        const QFontMetrics fm = edit.fontMetrics();
+        l.height = std::max(fm.boundingRect(text).height(), fm.height());
+    }
+    if (m_recent.size() == kRecent)
+        m_recent.pop_back();
+    m_recent.insert(m_recent.begin(), std::move(l));
+    return m_recent.front();
+}
+
+std::optional<QPoint> RestingText::place(const QLineEdit& edit, const QRect& area, const QString& text) {
+    if (edit.echoMode() != QLineEdit::Normal || !edit.inputMask().isEmpty() ||
+        !edit.placeholderText().isEmpty() || !edit.actions().isEmpty())
+        return std::nullopt;
+    const Laid& l = laid(edit, text);
+    if (!l.drawable)
+        return std::nullopt;
+    const Qt::Alignment a = edit.alignment(); // left to right: as shown
+    int top = 0;
+    switch (a & Qt::AlignVertical_Mask) {
+    case Qt::AlignBottom:
+        top = area.y() + area.height() - l.height - kVerticalMargin;
+        break;
+    case Qt::AlignTop:
+        top = area.y() + kVerticalMargin;
+        break;
+    default:
+        top = area.y() + (area.height() - l.height + 1) / 2;
+        break;
+    }
+    const int width = area.width() - 2 * kHorizontalMargin;
+    if (l.widthUsed > width)
+        return std::nullopt;
+    int scroll = 0;
+    switch (a & ~(Qt::AlignAbsolute | Qt::AlignVertical_Mask)) {
+    case Qt::AlignRight:
+        scroll = l.widthUsed - width + 1;
+        break;
+    case Qt::AlignHCenter:
+        scroll = (l.widthUsed - width) / 2;
+        break;
+    default:
+        break;
+    }
+    return QPoint(area.x() + kHorizontalMargin - scroll, top - (l.ascent - edit.fontMetrics().ascent()));
+}
+
+bool RestingText::draw(QPainter& p, const QLineEdit& edit, const QRect& area, const QString& text) {
+    const std::optional<QPoint> at = place(edit, area, text);
+    if (!at)
+        return false;
+    p.setClipRect(area, Qt::IntersectClip);
+    p.setPen(edit.palette().text().color());
+    m_recent.front().layout->draw(&p, QPointF(*at), {}, QRectF(area));
+    return true;
+}
+
+} // namespace platform

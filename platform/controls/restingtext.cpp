@@ -42,7 +42,33 @@ bool leftToRight(const QString& text) {
     return true;
 }
 
+// Digits, blanks and the signs of a number: what the runs write.
+bool numeral(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u' ' || c == u'.' || c == u',' || c == u'-' || c == u'+';
+    });
+}
+
 } // namespace
+
+// Measuring a text's ink shapes it once more. Where every numeral character's ink, rounded as the
+// font metrics round it, lies inside the font's line with a pixel to spare at each end, no text of
+// them reaches beyond the line.
+bool RestingText::numeralsInside(const QFontMetrics& fm, const QFont& font) {
+    if (m_numeralFont != font) {
+        int top = 0, bottom = 0;
+        for (const QChar c : QStringLiteral("0123456789 .,-+")) {
+            const QRect r = fm.boundingRect(c);
+            if (r.height() > 0) {
+                top = std::min(top, r.top());
+                bottom = std::max(bottom, r.top() + r.height());
+            }
+        }
+        m_numeralFont = font;
+        m_numeralsInside = bottom - top + 2 <= fm.height();
+    }
+    return m_numeralsInside;
+}
 
 const RestingText::Laid& RestingText::laid(const QLineEdit& edit, const QString& text) {
     const QFont font = edit.font();
@@ -51,6 +77,12 @@ const RestingText::Laid& RestingText::laid(const QLineEdit& edit, const QString&
     if (it != m_recent.end()) {
         std::rotate(m_recent.begin(), it, it + 1);
         return m_recent.front();
+    }
+    // The oldest entry's layout is laid out again: a new one would find its fonts afresh.
+    std::unique_ptr<QTextLayout> layout;
+    if (m_recent.size() == kRecent) {
+        layout = std::move(m_recent.back().layout);
+        m_recent.pop_back();
     }
     Laid l{text, font, nullptr, 0, 0, 0, false};
     l.drawable =
@@ -63,8 +95,13 @@ const RestingText::Laid& RestingText::laid(const QLineEdit& edit, const QString&
                 c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter)
                 c = QChar(0x20);
         }
-        l.layout = std::make_unique<QTextLayout>(shown, font);
-        l.layout->setCacheEnabled(true);
+        if (layout && layout->font() == font) {
+            layout->setText(shown);
+            l.layout = std::move(layout);
+        } else {
+            l.layout = std::make_unique<QTextLayout>(shown, font);
+            l.layout->setCacheEnabled(true);
+        }
         QTextOption option = l.layout->textOption();
         option.setTextDirection(edit.layoutDirection());
         option.setFlags(QTextOption::IncludeTrailingSpaces);
@@ -75,10 +112,10 @@ const RestingText::Laid& RestingText::laid(const QLineEdit& edit, const QString&
         l.widthUsed = qRound(line.naturalTextWidth()) + 1;
         l.ascent = qRound(line.ascent());
         const QFontMetrics fm = edit.fontMetrics();
-        l.height = std::max(fm.boundingRect(text).height(), fm.height());
+        l.height = numeral(text) && numeralsInside(fm, font)
+                       ? fm.height()
+                       : std::max(fm.boundingRect(text).height(), fm.height());
     }
-    if (m_recent.size() == kRecent)
-        m_recent.pop_back();
     m_recent.insert(m_recent.begin(), std::move(l));
     return m_recent.front();
 }

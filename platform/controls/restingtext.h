@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class QFontMetrics;
 class QLineEdit;
 class QPainter;
 
@@ -39,10 +40,13 @@ private:
         bool drawable;
     };
     const Laid& laid(const QLineEdit& edit, const QString& text);
+    bool numeralsInside(const QFontMetrics& fm, const QFont& font);
 
     // The few texts of the last frames, the latest first: a run's texts rarely come back, but a box
     // may be painted more than once per text.
     std::vector<Laid> m_recent;
+    QFont m_numeralFont;
+    bool m_numeralsInside = false;
 };
 
 } // namespace platform

@@ -237,9 +237,21 @@ protected:
         const bool done = QLineEdit::event(e);
         if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange)
             setAttribute(Qt::WA_OpaquePaintEvent);
-        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange ||
-            e->type() == QEvent::LayoutDirectionChange)
+        switch (e->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::LayoutDirectionChange:
             m_resting.clear();
+            m_area.reset();
+            break;
+        case QEvent::Polish:
+        case QEvent::Resize:
+        case QEvent::ContentsRectChange:
+            m_area.reset();
+            break;
+        default:
+            break;
+        }
         return done;
     }
 
@@ -277,13 +289,17 @@ protected:
     }
 
 private:
-    // The line edit's contents less its text margins, where its text goes.
-    QRect textArea() const {
-        QStyleOptionFrame panel;
-        initStyleOption(&panel);
-        return style()
-            ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
-            .marginsRemoved(textMargins());
+    // The line edit's contents less its text margins, where its text goes; asked of the style once
+    // per size, font and style.
+    QRect textArea() {
+        if (!m_area) {
+            QStyleOptionFrame panel;
+            initStyleOption(&panel);
+            m_area = style()
+                         ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                         .marginsRemoved(textMargins());
+        }
+        return *m_area;
     }
 
     void paintFace(QPainter& p) const {
@@ -308,6 +324,7 @@ private:
     bool m_drawnHeld = false;      // painted here since the line edit last placed its text
     bool m_announcing = false;
     RestingText m_resting;
+    std::optional<QRect> m_area;
 };
 
 // Qt's combo box opens no drop-down while its list is empty, and the speed box's list is always

@@ -18,10 +18,32 @@ Q_DECLARE_METATYPE(platform::Alignment)
 namespace {
 
 // The texts of a run and what a user may type: digits, blanks, full-width, too wide for the box,
-// marks, a character outside the basic plane, control characters, right-to-left, nothing.
-const QStringList kTexts{" 5.0", "53.3", "000",    "2400",    "１２",       "99999999999999", "W",
-                         " ",    "Åg|",  "（分）", "e\u0301", "\U0001D400", "a\tb",           "a\nb",
-                         "שלום", "",     " 12.5",  "0.0",     "800"};
+// marks, a character outside the basic plane, control characters, right-to-left, nothing; texts too
+// wide in turn wider and narrower, which the line edit scrolls by its caret and its scroll before.
+const QStringList kTexts{" 5.0",
+                         "53.3",
+                         "000",
+                         "2400",
+                         "１２",
+                         "99999999999999",
+                         "W",
+                         " ",
+                         "Åg|",
+                         "（分）",
+                         "e\u0301",
+                         "\U0001D400",
+                         "a\tb",
+                         "a\nb",
+                         "שלום",
+                         "",
+                         " 12.5",
+                         "0.0",
+                         "800",
+                         "123456789012345",
+                         "12345678901234",
+                         "1234567890123456",
+                         " 214",
+                         " 53.3"};
 
 // The line edit as the text box looks: the same border and face from a style sheet.
 void lookAlike(QLineEdit& plain, const QLineEdit& edit) {
@@ -144,7 +166,8 @@ private slots:
     }
     void clickPlacesTheCaretAsDrawn() {
         // After texts drawn by the box alone, a click into it puts the caret where the same click puts
-        // it in a line edit that painted every one of them; typing then goes in there.
+        // it in a line edit that painted every one of them; typing then goes in there. Right-aligned,
+        // the last text is too wide and a digit narrower than the one before.
         QFETCH(platform::Alignment, alignment);
         platform::Container host{nullptr, 0x00FFFFFF};
         host.resize(300, 100);
@@ -156,15 +179,17 @@ private slots:
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         plain.setFocus(); // the box takes the writes while it has no focus
-        for (const QString& t :
-             {QStringLiteral("99999999999"), QStringLiteral(" 5.0"), QStringLiteral("2400")}) {
+        const QStringList texts{"99999999999", " 5.0", "2400", "999999999999999",
+                                QTest::currentDataTag()[0] == 'r' ? "99999999999999" : "2400"};
+        for (const QString& t : texts) {
             box.Text = t;
             plain.setText(t);
             host.repaint();
             plain.repaint();
             lineEditOf(box)->repaint();
         }
-        QVERIFY(lineEditOf(box)->text() != QStringLiteral("2400")); // held until the click
+        if (texts.back() == QStringLiteral("2400"))
+            QVERIFY(lineEditOf(box)->text() != QStringLiteral("2400")); // held until the click
         for (const int x : {20, 60, 100, 112}) {
             lineEditOf(box)->clearFocus();
             plain.clearFocus();

@@ -57,7 +57,7 @@ bool numeral(const QString& text) {
 bool RestingText::numeralsInside(const QFontMetrics& fm, const QFont& font) {
     if (m_numeralFont != font) {
         int top = 0, bottom = 0;
-        for (const QChar c : QStringLiteral("0123456789 .,-+")) {
+        for (const QChar c : QStringView(u"0123456789 .,-+")) {
             const QRect r = fm.boundingRect(c);
             if (r.height() > 0) {
                 top = std::min(top, r.top());
@@ -120,16 +120,47 @@ const RestingText::Laid& RestingText::laid(const QLineEdit& edit, const QString&
     return m_recent.front();
 }
 
-std::optional<QPoint> RestingText::place(const QLineEdit& edit, const QRect& area, const QString& text) {
-    if (edit.echoMode() != QLineEdit::Normal || !edit.inputMask().isEmpty() ||
-        !edit.placeholderText().isEmpty() || !edit.actions().isEmpty())
-        return std::nullopt;
+bool RestingText::drawable(const QLineEdit& edit, const QString& text) {
+    return edit.echoMode() == QLineEdit::Normal && edit.inputMask().isEmpty() &&
+           edit.placeholderText().isEmpty() && edit.actions().isEmpty() && laid(edit, text).drawable;
+}
+
+bool RestingText::fits(const QLineEdit& edit, const QRect& area, const QString& text) {
+    return laid(edit, text).widthUsed <= area.width() - 2 * kHorizontalMargin;
+}
+
+int RestingText::caretAt(const QLineEdit& edit, const QString& text, int position) {
+    return qRound(laid(edit, text).layout->lineAt(0).cursorToX(position));
+}
+
+int RestingText::scrollAfter(const QLineEdit& edit, const QRect& area, const QString& text, int previous) {
     const Laid& l = laid(edit, text);
-    if (!l.drawable)
-        return std::nullopt;
-    const Qt::Alignment a = edit.alignment(); // left to right: as shown
+    const int width = area.width() - 2 * kHorizontalMargin;
+    if (l.widthUsed <= width) {
+        switch (edit.alignment() & ~(Qt::AlignAbsolute | Qt::AlignVertical_Mask)) {
+        case Qt::AlignRight:
+            return l.widthUsed - width + 1;
+        case Qt::AlignHCenter:
+            return (l.widthUsed - width) / 2;
+        default:
+            return 0;
+        }
+    }
+    const int caret = qRound(l.layout->lineAt(0).cursorToX(text.size()));
+    if (caret - previous >= width)
+        return caret - width + 1;
+    if (caret - previous < 0 && previous < l.widthUsed)
+        return caret;
+    if (l.widthUsed - previous < width)
+        return l.widthUsed - width + 1;
+    return std::max(0, previous);
+}
+
+void RestingText::draw(QPainter& p, const QLineEdit& edit, const QRect& area, const QString& text,
+                       int scroll) {
+    const Laid& l = laid(edit, text);
     int top = 0;
-    switch (a & Qt::AlignVertical_Mask) {
+    switch (edit.alignment() & Qt::AlignVertical_Mask) {
     case Qt::AlignBottom:
         top = area.y() + area.height() - l.height - kVerticalMargin;
         break;
@@ -140,31 +171,10 @@ std::optional<QPoint> RestingText::place(const QLineEdit& edit, const QRect& are
         top = area.y() + (area.height() - l.height + 1) / 2;
         break;
     }
-    const int width = area.width() - 2 * kHorizontalMargin;
-    if (l.widthUsed > width)
-        return std::nullopt;
-    int scroll = 0;
-    switch (a & ~(Qt::AlignAbsolute | Qt::AlignVertical_Mask)) {
-    case Qt::AlignRight:
-        scroll = l.widthUsed - width + 1;
-        break;
-    case Qt::AlignHCenter:
-        scroll = (l.widthUsed - width) / 2;
-        break;
-    default:
-        break;
-    }
-    return QPoint(area.x() + kHorizontalMargin - scroll, top - (l.ascent - edit.fontMetrics().ascent()));
-}
-
-bool RestingText::draw(QPainter& p, const QLineEdit& edit, const QRect& area, const QString& text) {
-    const std::optional<QPoint> at = place(edit, area, text);
-    if (!at)
-        return false;
+    const QPoint at(area.x() + kHorizontalMargin - scroll, top - (l.ascent - edit.fontMetrics().ascent()));
     p.setClipRect(area, Qt::IntersectClip);
     p.setPen(edit.palette().text().color());
-    m_recent.front().layout->draw(&p, QPointF(*at), {}, QRectF(area));
-    return true;
+    l.layout->draw(&p, QPointF(at), {}, QRectF(area));
 }
 
 } // namespace platform

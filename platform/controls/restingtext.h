@@ -19,13 +19,18 @@ namespace platform {
 
 class RestingText {
 public:
-    // Where `edit` puts the top left of `text`'s layout in `area` (its contents less its text
-    // margins), or nothing where only the line edit knows: a text wider than the area (the line edit
-    // scrolls it to its caret), right-to-left text, a placeholder, a mask, an echo mode, side widgets.
-    std::optional<QPoint> place(const QLineEdit& edit, const QRect& area, const QString& text);
-    // Draws `text` as `edit` draws it, in the palette's text colour, clipped to `area`; false, and
-    // nothing drawn, where place() has no place for it.
-    bool draw(QPainter& p, const QLineEdit& edit, const QRect& area, const QString& text);
+    // Whether the box can draw `text` as `edit` does: left to right, and no mask, placeholder, echo
+    // mode or side widgets, which only the line edit knows.
+    bool drawable(const QLineEdit& edit, const QString& text);
+    // Whether `text` fits `area` (the contents less the text margins) unscrolled.
+    bool fits(const QLineEdit& edit, const QRect& area, const QString& text);
+    // The line edit's scroll after it paints `text` with the caret at its end, from `previous`: by
+    // the alignment where it fits, else as far as shows the caret.
+    int scrollAfter(const QLineEdit& edit, const QRect& area, const QString& text, int previous);
+    // Where the line edit has the caret at `position` of `text`, in its rounded pixels.
+    int caretAt(const QLineEdit& edit, const QString& text, int position);
+    // Draws `text` as `edit` draws it at `scroll`, in the palette's text colour, clipped to `area`.
+    void draw(QPainter& p, const QLineEdit& edit, const QRect& area, const QString& text, int scroll);
     // After a change of font or style.
     void clear() { m_recent.clear(); }
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -171,7 +172,7 @@ public:
     void write(const QString& v) {
         if (m_held ? v == *m_held : v == text() && !hasSelectedText() && cursorPosition() == v.size())
             return; // the same text again changes nothing on the screen
-        if (!hasFocus() && m_resting.place(*this, textArea(), v)) {
+        if (!hasFocus() && m_resting.drawable(*this, v) && m_resting.fits(*this, textArea(), v)) {
             const bool changed = v != shownText();
             m_held = v;
             update();
@@ -182,30 +183,47 @@ public:
             }
             return;
         }
-        settle();
+        // A text the box goes on drawing keeps the scroll it drew at, which setText leaves alone.
+        if (hasFocus() || !m_resting.drawable(*this, v))
+            settle();
+        else
+            handOver();
         const ProgramWrite quiet(this);
         setText(v);
     }
 
-    // Hands a held text to the line edit, and lets it place it as it would have after painting it,
-    // so that a click or a reader's query finds its characters where they are shown.
+    // Hands a held text to the line edit, and brings the line edit's scroll to where the box drew the
+    // text last, so that a click or a reader's query finds the characters where they are shown.
     void settle() {
-        if (!m_held)
+        handOver();
+        if (!m_scroll)
             return;
-        const QString v = *std::exchange(m_held, std::nullopt);
-        {
-            const QSignalBlocker told(this); // textChanged went out with the write
-            const ProgramWrite quiet(this);
-            setText(v);
-        }
-        if (m_drawnHeld) {
-            m_drawnHeld = false;
-            // At the box's own ratio: the glyphs drawn at another one would be cached for it too.
-            const qreal dpr = drawnRatio(this);
+        const int target = *std::exchange(m_scroll, std::nullopt);
+        const QString painted = std::exchange(m_painted, QString());
+        const QString now = text();
+        const QRect area = textArea();
+        const QSignalBlocker told(this);
+        const ProgramWrite quiet(this);
+        const QScopedValueRollback driving(m_driving, true);
+        // The line edit keeps its scroll between paints: painted as the box painted, it has the
+        // box's. After a text too wide, it has one of two places for the caret at the end; a narrower
+        // text before it, or a wider one, puts it in the same one.
+        const auto paintAs = [&](const QString& t) {
+            if (text() != t)
+                setText(t);
+            const qreal dpr = drawnRatio(this); // glyphs drawn at another ratio would be cached for it
             QImage scratch(QSize(1, 1) * std::ceil(dpr), QImage::Format_ARGB32_Premultiplied);
             scratch.setDevicePixelRatio(dpr);
             render(&scratch, QPoint(), QRegion(0, 0, 1, 1), {});
+        };
+        if (!m_resting.fits(*this, area, painted)) {
+            const int caret = m_resting.caretAt(*this, painted, int(painted.size()));
+            const int width = area.width() - 4;
+            paintAs(target == caret - width + 1 ? QString() : painted + QLatin1Char('0'));
         }
+        paintAs(painted);
+        if (text() != now)
+            setText(now);
     }
 
 protected:
@@ -274,21 +292,50 @@ protected:
             paintFace(p);
         }
         p.restore();
-        if (m_held && !hasFocus()) {
-            p.setClipRegion(e->region());
-            if (m_resting.draw(p, *this, textArea(), *m_held)) {
-                m_drawnHeld = true;
-                return;
+        if (!m_driving && !hasFocus()) {
+            // The program's text, held or given, with the caret at its end and nothing selected.
+            const QString& t = m_held ? *m_held : text();
+            const QRect area = textArea();
+            if ((m_held || (!hasSelectedText() && cursorPosition() == t.size())) &&
+                m_resting.drawable(*this, t)) {
+                const std::optional<int> was = m_scroll ? m_scroll : lineEditScroll(area);
+                if (was) {
+                    m_scroll = m_resting.scrollAfter(*this, area, t, *was);
+                    m_painted = t;
+                    p.setClipRegion(e->region());
+                    m_resting.draw(p, *this, area, t, *m_scroll);
+                    return;
+                }
             }
-            m_drawnHeld = false; // the line edit places it now
-            settle();            // no longer fits: resized, or a new font
         }
+        // Every change that takes the text from the box settles it first, outside a paint.
+        handOver();
+        m_scroll.reset();
         p.end();
         // Its panel is in a clear base colour: the text goes over the border where it reaches it.
         QLineEdit::paintEvent(e);
     }
 
 private:
+    // A held text given to the line edit.
+    void handOver() {
+        if (!m_held)
+            return;
+        const QString v = *std::exchange(m_held, std::nullopt);
+        const QSignalBlocker told(this); // textChanged went out with the write
+        const ProgramWrite quiet(this);
+        setText(v);
+    }
+
+    // The line edit's own scroll, as its caret rectangle shows it, where the box can lay its text out.
+    std::optional<int> lineEditScroll(const QRect& area) {
+        const QString t = text();
+        if (!m_resting.drawable(*this, t))
+            return std::nullopt;
+        // Its caret rectangle starts 5 pixels left of the caret, from the contents less a 2 pixel margin.
+        return area.x() + 2 + m_resting.caretAt(*this, t, cursorPosition()) - 5 - cursorRect().x();
+    }
+
     // The line edit's contents less its text margins, where its text goes; asked of the style once
     // per size, font and style.
     QRect textArea() {
@@ -321,7 +368,11 @@ private:
     QPixmap m_face; // the border and the white face, at the ratio it was drawn at
     QSize m_faceSize;
     std::optional<QString> m_held; // written by the program, not yet given to the line edit
-    bool m_drawnHeld = false;      // painted here since the line edit last placed its text
+    // Where the line edit's scroll would be had it painted what the box painted since its last paint;
+    // none while it is its own.
+    std::optional<int> m_scroll;
+    QString m_painted; // the text painted at m_scroll
+    bool m_driving = false;
     bool m_announcing = false;
     RestingText m_resting;
     std::optional<QRect> m_area;

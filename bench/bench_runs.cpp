@@ -169,7 +169,7 @@ public:
         if (o == form->gamen.client())
             return Gamen;
         for (const platform::TextBox* t : {&form->Text1, &form->Text2, &form->Text3})
-            if (o == t->edit())
+            if (o == t->widget()) // not edit(), which hands the line edit its held text
                 return TextBoxes;
         return Others;
     }

@@ -386,7 +386,12 @@ public:
     }
 
 private:
-    QLineEdit* edit() const { return static_cast<QLineEdit*>(widget()); }
+    // With the text the program wrote last: a text box may still hold it back.
+    QLineEdit* edit() const {
+        auto* e = static_cast<QLineEdit*>(widget());
+        settleText(e);
+        return e;
+    }
     // What a reader may read: the text, or stars for a password.
     QString shown() const {
         switch (edit()->echoMode()) {

@@ -4,17 +4,23 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "colors.h"
 #include "devicepixels.h"
 #include "edges.h"
 #include "fonts.h"
+#include "restingtext.h"
 #include "textaccess.h"
 #include "windowscale.h"
 
@@ -136,6 +142,10 @@ protected:
 // for its colours, and margins that leave room for the border and the face painted here first: two
 // pixels, grey above and on the left, lighter below and on the right, each side a trapezoid that
 // meets its neighbours on the diagonal, and one pixel of padding left and right.
+//
+// While it has no focus, a text the program writes is held here and drawn from its own layout; the
+// line edit gets it when anything may look at it: an event that is not a paint, a move or a hover,
+// a reader, a caller of TextBox::edit(). Its textChanged is sent at the write, as before.
 class OpaqueEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -149,40 +159,196 @@ public:
         }
         setPalette(pal);
         setAttribute(Qt::WA_OpaquePaintEvent);
+        // A text set through the line edit itself replaces one held here.
+        connect(this, &QLineEdit::textChanged, this, [this] {
+            if (!m_announcing)
+                m_held.reset();
+        });
+    }
+
+    QString shownText() const { return m_held ? *m_held : text(); }
+
+    // The program's write: as QLineEdit::setText, which leaves the caret at the end and no selection.
+    void write(const QString& v) {
+        if (m_held ? v == *m_held : v == text() && !hasSelectedText() && cursorPosition() == v.size())
+            return; // the same text again changes nothing on the screen
+        if (!hasFocus() && m_resting.drawable(*this, v) && m_resting.fits(*this, textArea(), v)) {
+            const bool changed = v != shownText();
+            m_held = v;
+            update();
+            if (changed) {
+                m_announcing = true;
+                emit textChanged(v);
+                m_announcing = false;
+            }
+            return;
+        }
+        // A text the box goes on drawing keeps the scroll it drew at, which setText leaves alone.
+        if (hasFocus() || !m_resting.drawable(*this, v))
+            settle();
+        else
+            handOver();
+        const ProgramWrite quiet(this);
+        setText(v);
+    }
+
+    // Hands a held text to the line edit, and brings the line edit's scroll to where the box drew the
+    // text last, so that a click or a reader's query finds the characters where they are shown.
+    void settle() {
+        handOver();
+        if (!m_scroll)
+            return;
+        const int target = *std::exchange(m_scroll, std::nullopt);
+        const QString painted = std::exchange(m_painted, QString());
+        const QString now = text();
+        const QRect area = textArea();
+        const QSignalBlocker told(this);
+        const ProgramWrite quiet(this);
+        const QScopedValueRollback driving(m_driving, true);
+        // The line edit keeps its scroll between paints: painted as the box painted, it has the
+        // box's. After a text too wide, it has one of two places for the caret at the end; a narrower
+        // text before it, or a wider one, puts it in the same one.
+        const auto paintAs = [&](const QString& t) {
+            if (text() != t)
+                setText(t);
+            const qreal dpr = drawnRatio(this); // glyphs drawn at another ratio would be cached for it
+            QImage scratch(QSize(1, 1) * std::ceil(dpr), QImage::Format_ARGB32_Premultiplied);
+            scratch.setDevicePixelRatio(dpr);
+            render(&scratch, QPoint(), QRegion(0, 0, 1, 1), {});
+        };
+        if (!m_resting.fits(*this, area, painted)) {
+            const int caret = m_resting.caretAt(*this, painted, int(painted.size()));
+            const int width = area.width() - 4;
+            paintAs(target == caret - width + 1 ? QString() : painted + QLatin1Char('0'));
+        }
+        paintAs(painted);
+        if (text() != now)
+            setText(now);
     }
 
 protected:
     bool event(QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::Paint:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+        case QEvent::ZOrderChange:
+        case QEvent::UpdateRequest:
+        case QEvent::UpdateLater:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::HoverEnter:
+        case QEvent::HoverLeave:
+        case QEvent::HoverMove:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::ActivationChange:
+            break; // none of them reads the text
+        default:
+            settle();
+            break;
+        }
         const bool done = QLineEdit::event(e);
         if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange)
             setAttribute(Qt::WA_OpaquePaintEvent);
+        switch (e->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::LayoutDirectionChange:
+            m_resting.clear();
+            m_area.reset();
+            break;
+        case QEvent::Polish:
+        case QEvent::Resize:
+        case QEvent::ContentsRectChange:
+            m_area.reset();
+            break;
+        default:
+            break;
+        }
         return done;
     }
 
     void paintEvent(QPaintEvent* e) override {
-        {
-            QPainter p(this);
-            p.setClipRegion(e->region());
-            // Where the box starts on a whole device pixel its face is the same picture wherever it
-            // is; between device pixels the edges fall on other pixels and are drawn in place.
-            const qreal dpr = drawnRatio(this);
-            if (onDevicePixels(mapTo(window(), QPoint(0, 0)), dpr)) {
-                if (m_face.isNull() || m_face.devicePixelRatio() != dpr || m_faceSize != size()) {
-                    m_face = pixmapAtRatio(size() * dpr, dpr);
-                    m_faceSize = size(); // not the picture's, which is rounded to whole device pixels
-                    QPainter fp(&m_face);
-                    paintFace(fp);
+        QPainter p(this);
+        p.save();
+        p.setClipRegion(e->region());
+        // Where the box starts on a whole device pixel its face is the same picture wherever it
+        // is; between device pixels the edges fall on other pixels and are drawn in place.
+        const qreal dpr = drawnRatio(this);
+        if (onDevicePixels(mapTo(window(), QPoint(0, 0)), dpr)) {
+            if (m_face.isNull() || m_face.devicePixelRatio() != dpr || m_faceSize != size()) {
+                m_face = pixmapAtRatio(size() * dpr, dpr);
+                m_faceSize = size(); // not the picture's, which is rounded to whole device pixels
+                QPainter fp(&m_face);
+                paintFace(fp);
+            }
+            p.drawPixmap(0, 0, m_face);
+        } else {
+            paintFace(p);
+        }
+        p.restore();
+        if (!m_driving && !hasFocus()) {
+            // The program's text, held or given, with the caret at its end and nothing selected.
+            const QString& t = m_held ? *m_held : text();
+            const QRect area = textArea();
+            if ((m_held || (!hasSelectedText() && cursorPosition() == t.size())) &&
+                m_resting.drawable(*this, t)) {
+                const std::optional<int> was = m_scroll ? m_scroll : lineEditScroll(area);
+                if (was) {
+                    m_scroll = m_resting.scrollAfter(*this, area, t, *was);
+                    m_painted = t;
+                    p.setClipRegion(e->region());
+                    m_resting.draw(p, *this, area, t, *m_scroll);
+                    return;
                 }
-                p.drawPixmap(0, 0, m_face);
-            } else {
-                paintFace(p);
             }
         }
+        // Every change that takes the text from the box settles it first, outside a paint.
+        handOver();
+        m_scroll.reset();
+        p.end();
         // Its panel is in a clear base colour: the text goes over the border where it reaches it.
         QLineEdit::paintEvent(e);
     }
 
 private:
+    // A held text given to the line edit.
+    void handOver() {
+        if (!m_held)
+            return;
+        const QString v = *std::exchange(m_held, std::nullopt);
+        const QSignalBlocker told(this); // textChanged went out with the write
+        const ProgramWrite quiet(this);
+        setText(v);
+    }
+
+    // The line edit's own scroll, as its caret rectangle shows it, where the box can lay its text out.
+    std::optional<int> lineEditScroll(const QRect& area) {
+        const QString t = text();
+        if (!m_resting.drawable(*this, t))
+            return std::nullopt;
+        // Its caret rectangle starts 5 pixels left of the caret, from the contents less a 2 pixel margin.
+        return area.x() + 2 + m_resting.caretAt(*this, t, cursorPosition()) - 5 - cursorRect().x();
+    }
+
+    // The line edit's contents less its text margins, where its text goes; asked of the style once
+    // per size, font and style.
+    QRect textArea() {
+        if (!m_area) {
+            QStyleOptionFrame panel;
+            initStyleOption(&panel);
+            m_area = style()
+                         ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                         .marginsRemoved(textMargins());
+        }
+        return *m_area;
+    }
+
     void paintFace(QPainter& p) const {
         p.fillRect(rect(), Qt::white);
         const QRectF r = rect();
@@ -201,6 +367,15 @@ private:
     static constexpr int kBorder = 2;
     QPixmap m_face; // the border and the white face, at the ratio it was drawn at
     QSize m_faceSize;
+    std::optional<QString> m_held; // written by the program, not yet given to the line edit
+    // Where the line edit's scroll would be had it painted what the box painted since its last paint;
+    // none while it is its own.
+    std::optional<int> m_scroll;
+    QString m_painted; // the text painted at m_scroll
+    bool m_driving = false;
+    bool m_announcing = false;
+    RestingText m_resting;
+    std::optional<QRect> m_area;
 };
 
 // Qt's combo box opens no drop-down while its list is empty, and the speed box's list is always
@@ -482,15 +657,14 @@ TextBox::TextBox(QWidget* parent, const TextDesign& d) {
 }
 
 QString TextBox::text() const {
-    return m_edit->text();
+    return static_cast<OpaqueEdit*>(m_edit)->shownText();
 }
 void TextBox::setText(QString v) {
-    // The same text again changes nothing on the screen; the line edit would lay it out and repaint
-    // it. Where setting it would move the cursor or drop a selection, it is set.
-    if (v == m_edit->text() && !m_edit->hasSelectedText() && m_edit->cursorPosition() == v.size())
-        return;
-    const ProgramWrite quiet(m_edit);
-    m_edit->setText(v);
+    static_cast<OpaqueEdit*>(m_edit)->write(v);
+}
+QLineEdit* TextBox::edit() const {
+    settleText(m_edit);
+    return m_edit;
 }
 
 // ---- ComboBox
@@ -521,6 +695,11 @@ Frame::Frame(QWidget* parent, const FrameDesign& d) {
     setBack(m_box, d.back);
     place(m_box, d.left, d.top, d.width, d.height);
     useOwnInterface(m_box);
+}
+
+void settleText(QLineEdit* edit) {
+    if (auto* e = qobject_cast<OpaqueEdit*>(edit))
+        e->settle();
 }
 
 QList<QPair<QAccessibleInterface*, QAccessible::Relation>>

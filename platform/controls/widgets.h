@@ -132,11 +132,17 @@ public:
     QString text() const;
     void setText(QString v);
     Property<TextBox, QString, &TextBox::text, &TextBox::setText> Text{this};
-    QLineEdit* edit() const { return m_edit; }
+    // The line edit, holding the text last written.
+    QLineEdit* edit() const;
 
 private:
     QLineEdit* m_edit;
 };
+
+// A text box's line edit may hold back the program's last text while it is not focused, drawing it
+// itself; this hands the text over, for whatever reads the line edit directly. Any other line edit
+// is left alone.
+void settleText(QLineEdit* edit);
 
 struct ComboDesign {
     float left, top;

@@ -83,6 +83,7 @@ private:
 
 void Form1::SetUpApplication() {
     platform::registerFontSubstitutes();
+    platform::repaintMovedWidgets();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(platform::layoutFont(12));
 }

@@ -60,6 +60,12 @@ void ChangeBatch::settle() {
     }
 }
 
+void repaintMovedWidgets() {
+    // Qt's own switch, read once at the first move; a value set from outside is kept.
+    if (!qEnvironmentVariableIsSet("QT_NO_FAST_MOVE"))
+        qputenv("QT_NO_FAST_MOVE", "1");
+}
+
 std::vector<Cover> cover(const QRegion& region, qint64 slack) {
     const auto area = [](const QRect& r) { return qint64(r.width()) * r.height(); };
     std::vector<Cover> out;

@@ -57,6 +57,11 @@ struct Cover {
 constexpr qint64 kCoverSlack = 1024;
 std::vector<Cover> cover(const QRegion& region, qint64 slack = kCoverSlack);
 
+// A moved child widget repainted where it lands rather than copied there in the backing store: the
+// tags move every frame and get a new text with it, so the copy (in the image and again on the
+// display server) is thrown away. Before the first widget moves.
+void repaintMovedWidgets();
+
 class Compositor {
 public:
     // What one repaint of a container is made of.

@@ -177,6 +177,13 @@ inline QString describe(const Difference& d) {
         .arg(d.where.height());
 }
 
+// A child's box padded by a program pixel, in the device pixels of its window's picture at dpr.
+inline QRect devicePixelsAround(const QWidget* w, qreal dpr) {
+    const QRectF r = QRectF(w->geometry()).adjusted(-1, -1, 1, 1);
+    return QRect(QPoint(int(std::floor(r.left() * dpr)), int(std::floor(r.top() * dpr))),
+                 QPoint(int(std::ceil(r.right() * dpr)) - 1, int(std::ceil(r.bottom() * dpr)) - 1));
+}
+
 // Tells whether the run has waited at a stop (a wait without a deadline) since it was last asked.
 struct PauseSpy {
     bool waited = false;

@@ -107,11 +107,7 @@ private slots:
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         const qreal dpr = host.devicePixelRatioF();
-        const auto deviceRect = [&](const QWidget* w) {
-            const QRectF r = QRectF(w->geometry()).adjusted(-1, -1, 1, 1);
-            return QRect(QPoint(int(std::floor(r.left() * dpr)), int(std::floor(r.top() * dpr))),
-                         QPoint(int(std::ceil(r.right() * dpr)) - 1, int(std::ceil(r.bottom() * dpr)) - 1));
-        };
+        const auto deviceRect = [dpr](const QWidget* w) { return devicePixelsAround(w, dpr); };
         QStringList faults;
         int held = 0;
         for (const QString& t : kTexts) {

@@ -22,8 +22,13 @@ void addClassroom(Form1& form) {
     auto* table = new ValuesTable(form);
     auto* hold = new RunHold(form);
     QObject::connect(hold, &RunHold::frameStepped, table, &ValuesTable::showUpTo);
-    QObject::connect(hold, &RunHold::frameStepped, reader,
-                     [reader, hold] { reader->describeStep(hold->journal().away()); });
+    // Stepped while held; while the frames play again after the hold, only the last, the held frame,
+    // renews the words: they are never written frame by frame.
+    QObject::connect(hold, &RunHold::frameStepped, reader, [reader, hold] {
+        const bool away = hold->journal().away();
+        if (!away || hold->held())
+            reader->describeStep(away);
+    });
     // The table lives in the window: its keys are the window's, and the window makes room for it.
     QObject::connect(table, &ValuesTable::opened, keys, &WindowKeys::showPanel);
     QObject::connect(table, &ValuesTable::closed, keys, [keys] { keys->showPanel(nullptr); });

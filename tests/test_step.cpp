@@ -493,7 +493,8 @@ private slots:
         Form1& f = *s.form;
         f.gamen.client()->setFocus();
         s.holdAt = {123};
-        QString held, stepped, back;
+        QString held, stepped, back, afterReplay;
+        std::set<QString> inReplay;
         s.onHeld = [&](Form1& g, int pump) {
             if (pump == 0) {
                 held = g.gamen.client()->accessibleDescription();
@@ -501,14 +502,27 @@ private slots:
                 stepped = g.gamen.client()->accessibleDescription();
                 press(g, Qt::Key_Right, Qt::ShiftModifier);
                 back = g.gamen.client()->accessibleDescription();
+                press(g, Qt::Key_Left, Qt::ShiftModifier);
             } else {
-                press(g, Qt::Key_Pause);
+                press(g, Qt::Key_Pause); // let go stepped back: the frames up to the held one again
             }
+        };
+        // Frame by frame while they play again, the words stay; at the held frame they are its own.
+        bool replaying = false;
+        s.each = [&](Form1& g) {
+            const bool away = journalOf(g).away();
+            if (away)
+                inReplay.insert(g.gamen.client()->accessibleDescription());
+            else if (replaying && afterReplay.isEmpty())
+                afterReplay = g.gamen.client()->accessibleDescription();
+            replaying = away;
         };
         Harness::click(f.Command1);
         QCOMPARE(stepped, QStringLiteral("7.3分　Ｐさん 584メートル　Ｑさん 0メートル　差 584メートル"));
         QVERIFY(!held.isEmpty());
         QCOMPARE(back, held);
+        QCOMPARE(inReplay, std::set<QString>{stepped});
+        QCOMPARE(afterReplay, held);
     }
 
     void resetEmptiesTheJournal() {

@@ -5,11 +5,8 @@
 # controls after a zoom step (access.py). Then Qt's own command-line options, which the program must
 # not take.
 set -euo pipefail
-if [ -z "${PW_ACCESS_BUS:-}" ]; then
-    command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is missing (scripts/deps.sh installs dbus)" >&2; exit 1; }
-    PW_ACCESS_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
 source "$(dirname "$0")/lib.bash"
+pw_own_session_bus "$@"
 pw_init "$@"
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || pw_fail "python3-pyatspi is missing (scripts/deps.sh installs it)"
 here=$(cd "$(dirname "$0")" && pwd)

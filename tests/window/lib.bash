@@ -12,6 +12,9 @@
 #                          ($PW_TMP) and installs an EXIT trap that kills the program and removes it,
 #                          then calls pw_on_exit if the caller has defined it.
 #   pw_finish              exits 0, or 1 when any pw_check failed (call it last).
+#   pw_own_session_bus "$@"
+#                          runs the script again on a D-Bus session bus of its own (for AT-SPI),
+#                          once: call it before pw_init.
 #   pw_start_openbox       a window manager on the display (for full screen), ended with the script.
 #   pw_fail MESSAGE        prints "FAIL: MESSAGE" and the program's output, exits 1.
 #   pw_check MESSAGE CMD…  runs CMD; on failure prints "FAIL: MESSAGE" and goes on (see pw_finish).
@@ -65,6 +68,12 @@ PW_PQ_AUTO=(64 316) PW_CHECKS=(400 72 512 72 624 48 720 48 720 72 624 72)
 PW_FAILS=0
 PW_PID=""
 PW_WID=""
+
+pw_own_session_bus() {
+    [ -z "${PW_ACCESS_BUS:-}" ] || return 0
+    command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is missing (scripts/deps.sh installs dbus)" >&2; exit 1; }
+    PW_ACCESS_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+}
 
 pw_init() {
     PW_PROGRAM=${1:-}

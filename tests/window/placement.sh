@@ -6,11 +6,8 @@
 # reader's places give them over AT-SPI (placement.py).
 # shellcheck disable=SC2317 # checks run through pw_check
 set -euo pipefail
-if [ -z "${PW_ACCESS_BUS:-}" ]; then
-    command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is missing (scripts/deps.sh installs dbus)" >&2; exit 1; }
-    PW_ACCESS_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
 source "$(dirname "$0")/lib.bash"
+pw_own_session_bus "$@"
 pw_init "$@"
 for tool in openbox Xvfb; do
     command -v "$tool" >/dev/null || pw_fail "$tool is missing (scripts/deps.sh installs it)"

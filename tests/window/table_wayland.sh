@@ -32,10 +32,7 @@ fit_into() { awk -v w="$1" -v h="$2" 'BEGIN {f = w / 1024; if (h / 922 < f) f = 
 
 pw_start_weston "$sw" "$sh" 1 "pw-table-wayland-$$"
 pw_start_on_weston
-xdotool mousemove $((sw - 1)) $((sh - 1))
-sleep 0.2
-xdotool mousemove 0 0
-sleep 1
+pw_park_weston_pointer "$sw" "$sh"
 shot "$PW_TMP/before.png"
 read -r ox oy < <(picture_corner "$PW_TMP/before.png")
 echo "    the picture at $ox,$oy"

@@ -29,13 +29,7 @@ on_weston() {
     pw_step "weston on the X display, output scale $scale"
     pw_start_weston $((screen_w / scale)) $((screen_h / scale)) "$scale" "pw-wayland-$$-$scale"
     pw_start_on_weston
-    # Weston draws its own pointer, which must not land on the picture compared below; weston 14
-    # shows it from the start, in the middle of its output. Moved as far as the far corner and
-    # back, it stops in the top-left corner, on weston's panel, and passes over no control.
-    xdotool mousemove $((screen_w - 1)) $((screen_h - 1))
-    sleep 0.2
-    xdotool mousemove 0 0
-    sleep 1
+    pw_park_weston_pointer "$screen_w" "$screen_h"
     shot "$PW_TMP/w.png"
     read -r wx wy < <(pw_title_corner "$PW_TMP/w.png")
     ox=$((wx - tx * scale)) oy=$((wy - ty * scale))

@@ -7,6 +7,8 @@
 #   pw_stop_weston                 ends it (also safe when none runs: call it from pw_on_exit)
 #   pw_weston_shot FILE            the screen as weston shows it
 #   pw_title_corner FILE           the title's top-left corner (its green) in FILE: "X Y"
+#   pw_park_weston_pointer W H     weston's own pointer out of the picture, on weston's panel (W H:
+#                                  the X display's size)
 PW_WESTON_PID="" PW_WESTON_SOCKET=""
 
 pw_need_weston() {
@@ -53,4 +55,14 @@ pw_weston_shot() {
 pw_title_corner() {
     /usr/bin/convert "$1" -fill black +opaque 'rgb(0,128,0)' -fill white -opaque 'rgb(0,128,0)' \
         -trim -format '%X %Y\n' info: 2>/dev/null | tr -d '+'
+}
+
+# Weston draws its own pointer, which must not land on a picture compared; weston 14 shows it from the
+# start, in the middle of its output. Moved as far as the far corner and back, it stops in the
+# top-left corner, on weston's panel, and passes over no control.
+pw_park_weston_pointer() { # W H
+    xdotool mousemove $(($1 - 1)) $(($2 - 1))
+    sleep 0.2
+    xdotool mousemove 0 0
+    sleep 1
 }
